@@ -1,0 +1,23 @@
+#include "common/memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+void die_out_of_memory() {
+    std::fputs("Fatal error: out of dynamic memory\n", stderr);
+    std::exit(2);
+}
+
+void* xmalloc(std::size_t size) {
+    void* block = std::malloc(size);
+    if (block == nullptr) die_out_of_memory();
+    return block;
+}
+
+char* xstrndup(const char* text, std::size_t length) {
+    char* copy = static_cast<char*>(xmalloc(length + 1));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}

@@ -1,0 +1,12 @@
+// Heap allocation that ends the program when memory runs out.
+#pragma once
+
+#include <cstddef>
+
+// Writes the out-of-memory message and ends with status 2.
+[[noreturn]] void die_out_of_memory();
+
+void* xmalloc(std::size_t size);
+
+// Copies `length` bytes into a new zero-terminated block.
+char* xstrndup(const char* text, std::size_t length);

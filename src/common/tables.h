@@ -1,0 +1,43 @@
+// The transition record and the process-wide tables that the reader, the
+// machine and the driver share.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// One transition line of the description.
+struct Transition {
+    int32_t from_state;
+    int32_t to_state;
+    unsigned char symbol;  // the byte read, 0 when the transition reads nothing
+    char cond1;            // '=', '>' or '*'
+    char cond2;
+    char action1;          // '+', '-' or '='
+    char action2;
+    Transition* next;      // next record of whichever list holds this one
+};
+
+// One registered state name.
+struct StateEntry {
+    char* name;  // "#..." as written, zero-terminated
+    int32_t number;
+    StateEntry* next;  // the entry registered just before this one
+};
+
+extern int verbose_flag;
+extern int line_count;
+
+extern StateEntry* state_set;
+extern int32_t num_states;
+extern int32_t start_state;
+extern char** state_table;  // state number -> name
+
+extern Transition* transitions;        // parsed records, newest line first
+extern Transition** transition_table;  // state number -> its records in file order
+
+constexpr int max_input_length = 128;
+extern char the_input[max_input_length + 1];
+
+extern FILE* yyin;
+extern char* yytext;
+extern int yyleng;

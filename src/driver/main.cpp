@@ -1,0 +1,66 @@
+// ctrsim [-v|--verbose] FILE: loads a two-counter machine, then runs every
+// line of standard input through it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/tables.h"
+#include "machine/simulator.h"
+#include "machine/transition_table.h"
+#include "reader/parser.h"
+#include "reader/registry.h"
+
+namespace {
+
+const char* parse_command_line(int argc, char** argv) {
+    int first = 1;
+    if (argc > 1 && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "--verbose") == 0)) {
+        verbose_flag = 1;
+        first = 2;
+    }
+    if (argc - first != 1) {
+        std::fputs("Wrong number of command line arguments\n", stderr);
+        std::exit(1);
+    }
+    return argv[first];
+}
+
+void load(const char* path) {
+    yyin = std::fopen(path, "r");
+    if (yyin == nullptr) {
+        std::fprintf(stderr, "Cannot open %s for reading\n", path);
+        std::exit(1);
+    }
+    read_description();
+    if (start_state < 0) {
+        std::fputs("Error: no transitions from start state\n", stderr);
+        std::exit(1);
+    }
+    build_state_table();
+    if (verbose_flag) print_state_table();
+    build_transition_table();
+    if (verbose_flag) print_transition_table();
+}
+
+// Reads at most 128 characters; a longer line is run in pieces.
+bool read_input() {
+    if (verbose_flag) std::fputs("Enter a string (ctrl-D to exit): ", stdout);
+    return std::fgets(the_input, sizeof the_input, stdin) != nullptr;
+}
+
+void cut_at_newline(char* text) {
+    while (*text != '\0' && *text != '\n') ++text;
+    *text = '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    load(parse_command_line(argc, argv));
+    while (read_input()) {
+        cut_at_newline(the_input);
+        std::printf("----%s\n", simulate(the_input) ? "ACCEPT" : "REJECT");
+    }
+    std::putchar('\n');
+    return 0;
+}
