@@ -1,0 +1,98 @@
+"""Runs the workloads and prints a table of medians.
+
+Run as: bench.py CTRSIM FORMAT_BENCH WORKDIR [RUNS]
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def timed(command, stdin=None, stdout=subprocess.DEVNULL):
+    """Wall seconds and peak resident kilobytes of one run of `command`."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        if not isinstance(command, str):
+            command = " ".join(command)
+        command = "/usr/bin/time -f %%M -o %s %s" % (report.name, command)
+        start = time.perf_counter()
+        with open(stdin or os.devnull, "rb") as inp:
+            subprocess.run(command, stdin=inp, stdout=stdout, stderr=subprocess.DEVNULL, shell=True, check=True)
+        wall = time.perf_counter() - start
+        return wall, int(report.read().split()[-1])
+
+
+def median_of(runs, command, stdin=None):
+    results = [timed(command, stdin) for _ in range(runs)]
+    return statistics.median(r[0] for r in results), max(r[1] for r in results)
+
+
+def main():
+    ctrsim, format_bench, work = sys.argv[1], sys.argv[2], sys.argv[3]
+    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    w = lambda name: os.path.join(work, name)
+    rows = []
+
+    # Trace throughput against cat of the same output.
+    saved = w("doubling.out")
+    with open(saved, "wb") as out:
+        subprocess.run([ctrsim, w("doubling.ctr")], stdin=open(w("doubling.in"), "rb"), stdout=out, check=True)
+    with open(saved, "rb") as f:
+        lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 20), b""))
+    sim = "%s %s < %s" % (ctrsim, w("doubling.ctr"), w("doubling.in"))
+    t_null, _ = median_of(runs, sim + " > /dev/null")
+    c_null, _ = median_of(runs, "cat %s > /dev/null" % saved)
+    t_pipe, _ = median_of(runs, sim + " | wc -c > /dev/null")
+    c_pipe, _ = median_of(runs, "cat %s | wc -c > /dev/null" % saved)
+    os.remove(saved)
+    rows += [
+        ("trace lines", "%d" % lines, ""),
+        ("trace lines per second (/dev/null)", "%.3g" % (lines / t_null), ""),
+        ("trace wall time, /dev/null", "%.3f s" % t_null, "cat %.3f s, ratio %.2f" % (c_null, t_null / c_null)),
+        ("trace wall time, pipe to wc -c", "%.3f s" % t_pipe,
+         "cat %.3f s, ratio %.2f (target <= 2.5)" % (c_pipe, t_pipe / c_pipe)),
+    ]
+
+    # Formatting one trace line.
+    if format_bench and os.path.exists(format_bench):
+        out = subprocess.run([format_bench, "--benchmark_format=json", "--benchmark_repetitions=%d" % runs,
+                              "--benchmark_report_aggregates_only=true"], capture_output=True, check=True)
+        medians = {b["run_name"]: b["real_time"] for b in json.loads(out.stdout)["benchmarks"]
+                   if b.get("aggregate_name") == "median"}
+        ours, theirs = medians.get("BM_format_trace_line"), medians.get("BM_snprintf_trace_line")
+        rows.append(("format one trace line, snprintf", "%.1f ns" % theirs, ""))
+        if ours:
+            rows.append(("format one trace line, ours", "%.1f ns" % ours,
+                         "%.1fx faster (target >= 5)" % (theirs / ours)))
+
+    # Loading.
+    per_line = {}
+    for n in (10**4, 10**5, 10**6):
+        t, rss = median_of(runs, [ctrsim, w("chain%d.ctr" % n)])
+        per_line[n] = t / n
+        rows.append(("load chain of %d lines" % n, "%.1f ns/line" % (t / n * 1e9), "peak %d KiB" % rss))
+    rows.append(("load per line, 10^6 / 10^4", "%.2f" % (per_line[10**6] / per_line[10**4]), "target <= 1.5"))
+    t, rss = median_of(runs, [ctrsim, w("wide1000000.ctr")])
+    rows.append(("load 10^6 lines over 1000 states", "%.1f ns/line" % (t / 1e6 * 1e9),
+                 "peak %d KiB = %.1f MB (target <= 28 MB)" % (rss, rss * 1024 / 1e6)))
+
+    # Selection: 1,004 transitions against 4, the same steps.
+    steps = 20000 * 100
+    t_big, _ = median_of(runs, [ctrsim, w("select_big.ctr")], w("select.in"))
+    t_small, _ = median_of(runs, [ctrsim, w("select_small.ctr")], w("select.in"))
+    rows += [
+        ("step, state with 1004 transitions", "%.1f ns" % (t_big / steps * 1e9), ""),
+        ("step, state with 4 transitions", "%.1f ns" % (t_small / steps * 1e9),
+         "ratio %.2f (target <= 1.5)" % (t_big / t_small)),
+    ]
+
+    width = max(len(r[0]) for r in rows)
+    print("%-*s  %-16s  %s" % (width, "figure (median of %d)" % runs, "value", "note"))
+    for name, value, note in rows:
+        print("%-*s  %-16s  %s" % (width, name, value, note))
+
+
+if __name__ == "__main__":
+    main()

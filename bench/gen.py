@@ -1,0 +1,76 @@
+"""Generates the benchmark inputs into a directory (nothing large is kept
+in the repository).
+
+Run as: gen.py DIR
+"""
+import os
+import sys
+
+# Bytes that can stand in the symbol position: a one-byte token other than
+# the blank, the tab, the newline and the comma; the zero byte means nothing.
+SYMBOLS = [b for b in range(1, 256) if b not in (0x20, 0x09, 0x0A, 0x2C)]
+assert len(SYMBOLS) == 251
+CONDS = [("=", "="), ("=", ">"), (">", "="), (">", ">")]
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def doubling_machine():
+    # Each a turns c1 = v into 2v + 1 through transitions that read nothing:
+    # c1 is moved into c2 twice over, then back. 14 a's take about 65,000 steps.
+    return (b"(#, a, *, =) -> (#m, =, +)\n"
+            b"(#m, , >, *) -> (#m2, -, +)\n"
+            b"(#m2, , *, *) -> (#m, =, +)\n"
+            b"(#m, , =, *) -> (#b, =, =)\n"
+            b"(#b, , *, >) -> (#b, +, -)\n"
+            b"(#b, , *, =) -> (#, =, =)\n")
+
+
+def chain(lines):
+    # Every line names a new state.
+    out = [b"(#, a, *, *) -> (#s1, =, =)\n"]
+    out += [b"(#s%d, a, *, *) -> (#s%d, =, =)\n" % (i, i + 1) for i in range(1, lines)]
+    return b"".join(out)
+
+
+def wide(lines, states):
+    # `lines` transitions spread over `states` states, none conflicting:
+    # line i belongs to state i % states and takes the next free pair of
+    # symbol and conditions of that state.
+    out = []
+    for i in range(lines):
+        s, k = i % states, i // states
+        sym, (c1, c2) = SYMBOLS[k // 4 % 251], CONDS[k % 4]
+        name = b"#" if s == 0 else b"#s%d" % s
+        out.append(b"(%s, %c, %s, %s) -> (#s%d, =, =)\n" % (name, sym, c1.encode(), c2.encode(), (s + 1) % states))
+    return b"".join(out)
+
+
+def selection_machine(all_symbols):
+    # One state, reading z under the four condition pairs; with all_symbols
+    # it first reads every other symbol under the four pairs too, so that the
+    # z lines are listed last of about 1,000.
+    syms = [b for b in SYMBOLS if b != ord("z")] if all_symbols else []
+    syms.append(ord("z"))
+    return b"".join(b"(#, %c, %s, %s) -> (#, =, =)\n" % (sym, c1.encode(), c2.encode())
+                    for sym in syms for c1, c2 in CONDS)
+
+
+def main():
+    d = sys.argv[1]
+    os.makedirs(d, exist_ok=True)
+    write(os.path.join(d, "doubling.ctr"), doubling_machine())
+    write(os.path.join(d, "doubling.in"), (b"a" * 14 + b"\n") * 160)
+    for n in (10**4, 10**5, 10**6):
+        write(os.path.join(d, "chain%d.ctr" % n), chain(n))
+    write(os.path.join(d, "wide1000000.ctr"), wide(10**6, 1000))
+    write(os.path.join(d, "select_big.ctr"), selection_machine(True))
+    write(os.path.join(d, "select_small.ctr"), selection_machine(False))
+    write(os.path.join(d, "select.in"), (b"z" * 100 + b"\n") * 20000)
+
+
+if __name__ == "__main__":
+    main()
