@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/output.h"
+
 void die_out_of_memory() {
     std::fputs("Fatal error: out of dynamic memory\n", stderr);
-    std::exit(2);
+    end_program(2);
 }
 
 void* xmalloc(std::size_t size) {

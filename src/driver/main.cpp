@@ -1,9 +1,11 @@
 // ctrsim [-v|--verbose] FILE: loads a two-counter machine, then runs every
 // line of standard input through it.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/output.h"
 #include "common/tables.h"
 #include "machine/simulator.h"
 #include "machine/transition_table.h"
@@ -20,7 +22,7 @@ const char* parse_command_line(int argc, char** argv) {
     }
     if (argc - first != 1) {
         std::fputs("Wrong number of command line arguments\n", stderr);
-        std::exit(1);
+        end_program(1);
     }
     return argv[first];
 }
@@ -29,12 +31,12 @@ void load(const char* path) {
     yyin = std::fopen(path, "r");
     if (yyin == nullptr) {
         std::fprintf(stderr, "Cannot open %s for reading\n", path);
-        std::exit(1);
+        end_program(1);
     }
     read_description();
     if (start_state < 0) {
         std::fputs("Error: no transitions from start state\n", stderr);
-        std::exit(1);
+        end_program(1);
     }
     build_state_table();
     if (verbose_flag) print_state_table();
@@ -44,7 +46,8 @@ void load(const char* path) {
 
 // Reads at most 128 characters; a longer line is run in pieces.
 bool read_input() {
-    if (verbose_flag) std::fputs("Enter a string (ctrl-D to exit): ", stdout);
+    if (verbose_flag) out_text("Enter a string (ctrl-D to exit): ");
+    out_flush_if_terminal();
     return std::fgets(the_input, sizeof the_input, stdin) != nullptr;
 }
 
@@ -59,8 +62,13 @@ int main(int argc, char** argv) {
     load(parse_command_line(argc, argv));
     while (read_input()) {
         cut_at_newline(the_input);
-        std::printf("----%s\n", simulate(the_input) ? "ACCEPT" : "REJECT");
+        out_text(simulate(the_input) ? "----ACCEPT\n" : "----REJECT\n");
     }
-    std::putchar('\n');
-    return 0;
+    out_text("\n");
+    if (std::ferror(stdin)) {
+        // The newline above is kept, but a failed read is no end of input.
+        std::fprintf(stderr, "Error: cannot read standard input: %s\n", std::strerror(errno));
+        end_program(1);
+    }
+    end_program(0);
 }

@@ -1,8 +1,12 @@
 #include "machine/simulator.h"
 
-#include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "common/output.h"
+#include "machine/symbol_index.h"
+#include "machine/trace_format.h"
 
 namespace {
 
@@ -19,13 +23,23 @@ void apply_action(char action, Counter& counter) {
         case '=': break;
         default:
             std::fprintf(stderr, "Bug: Illegal counter action: '%c'\n", action);
-            std::exit(1);
+            end_program(1);
     }
 }
 
 }  // namespace
 
 const Transition* find_transition(int32_t state, int ch, Counter c1, Counter c2) {
+    if (const uint32_t* heads = symbol_heads(state)) {
+        // By the determinism guarantee at most one record of each chain is
+        // enabled: the one that reads ch, else the one that reads nothing.
+        if (ch != 0)
+            for (const Transition* t = index_follow(heads[ch]); t != nullptr; t = index_follow(t->same_symbol_next))
+                if (holds(t->cond1, c1) && holds(t->cond2, c2)) return t;
+        for (const Transition* t = index_follow(heads[0]); t != nullptr; t = index_follow(t->same_symbol_next))
+            if (holds(t->cond1, c1) && holds(t->cond2, c2)) return t;
+        return nullptr;
+    }
     const Transition* reads_nothing = nullptr;
     for (const Transition* t = transition_table[state]; t != nullptr; t = t->next) {
         if (!holds(t->cond1, c1) || !holds(t->cond2, c2)) continue;
@@ -35,27 +49,54 @@ const Transition* find_transition(int32_t state, int ch, Counter c1, Counter c2)
     return reads_nothing;
 }
 
+namespace {
+
+void print_trace(int32_t state, std::string_view unread, Counter c1, Counter c2) {
+    const std::string_view name = state_table[state];
+    const std::size_t limit = trace_line_limit(name.size(), unread.size());
+    if (limit <= output_room) {
+        char* at = out_reserve(limit);
+        out_commit(format_trace_line(at, name, unread, c1, c2));
+        return;
+    }
+    // A name or input too long for the buffer: print the fields one by one.
+    // The counters come from a line with empty fields, behind its 38 blanks
+    // and commas.
+    constexpr std::size_t empty_fields = 16 + 2 + 20;
+    char line[trace_line_limit(0, 0)];
+    const char* end = format_trace_line(line, "", "", c1, c2);
+    if (name.size() < 16) out_text(std::string_view(line, 16 - name.size()));
+    out_text(name);
+    out_text(", ");
+    if (unread.size() < 20) out_text(std::string_view(line + 18, 20 - unread.size()));
+    out_text(unread);
+    out_text(std::string_view(line + empty_fields, static_cast<std::size_t>(end - line) - empty_fields));
+}
+
+}  // namespace
+
 void print_ID(int32_t state, const char* unread, Counter c1, Counter c2) {
-    std::printf("%16s, %20s, %3" PRIu64 ", %3" PRIu64 "\n", state_table[state], unread, c1, c2);
+    print_trace(state, unread, c1, c2);
 }
 
 int simulate(const char* input) {
     int32_t state = start_state;
     Counter c1 = 0;
     Counter c2 = 0;
-    const char* unread = input;
+    std::string_view unread = input;
     if (verbose_flag) {
-        std::printf("           state          unread input   c1   c2\n");
-        std::printf("------------------------------------------------\n");
+        out_text("           state          unread input   c1   c2\n");
+        out_text("------------------------------------------------\n");
     }
-    print_ID(state, unread, c1, c2);
+    print_trace(state, unread, c1, c2);
     for (;;) {
-        const Transition* t = find_transition(state, static_cast<unsigned char>(*unread), c1, c2);
-        if (t == nullptr) return *unread == '\0' && c1 == 0 && c2 == 0;
+        const int ch = unread.empty() ? 0 : static_cast<unsigned char>(unread.front());
+        const Transition* t = find_transition(state, ch, c1, c2);
+        if (t == nullptr) return unread.empty() && c1 == 0 && c2 == 0;
         state = t->to_state;
         apply_action(t->action1, c1);
         apply_action(t->action2, c2);
-        if (t->symbol != 0) ++unread;
-        print_ID(state, unread, c1, c2);
+        if (t->symbol != 0) unread.remove_prefix(1);
+        print_trace(state, unread, c1, c2);
     }
 }

@@ -1,8 +1,8 @@
 #include "reader/parser.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "common/output.h"
 #include "common/records.h"
 #include "common/tables.h"
 #include "reader/registry.h"
@@ -23,7 +23,7 @@ void expect(int expected, int state) {
 
 void error(int state, const char* text) {
     std::fprintf(stderr, "Parse error: line %d, %d, \"%s\"\n", line_count, state, text);
-    std::exit(1);
+    end_program(1);
 }
 
 void check_action(int cond, int action) {

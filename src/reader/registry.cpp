@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/memory.h"
+#include "common/output.h"
 #include "common/tables.h"
 
 namespace {
@@ -77,7 +78,12 @@ void build_state_table() {
 }
 
 void print_state_table() {
-    std::printf("States (number, name):\n");
-    for (int32_t i = 0; i < num_states; ++i)
-        std::printf("  %d, %s%s\n", i, state_table[i], i == start_state ? "      (start state)" : "");
+    out_text("States (number, name):\n");
+    for (int32_t i = 0; i < num_states; ++i) {
+        out_text("  ");
+        out_int(i);
+        out_text(", ");
+        out_text(state_table[i]);
+        out_text(i == start_state ? "      (start state)\n" : "\n");
+    }
 }

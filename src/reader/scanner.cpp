@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "common/output.h"
 #include "common/tables.h"
 #include "reader/tokens.h"
 
@@ -51,7 +52,7 @@ char held_byte = 0;
 
 [[noreturn]] void fail(const char* message) {
     std::fputs(message, stderr);
-    std::exit(2);
+    end_program(2);
 }
 
 void mark_end_of_data() {
