@@ -83,3 +83,8 @@ CASES = [
          stdin=b"ab\n",
          stdout=trace("#", "ab") + trace("#", "b", 1, 0) + trace("#b", "", 1, 0) + b"----REJECT\n\n"),
 ]
+
+# A name longer than the output buffer takes the field-by-field path.
+_HUGE = b"#" + b"n" * 200000
+CASES.append(case("state name longer than the output buffer", desc=b"(#, a, *, *) -> (" + _HUGE + b", =, +)\n",
+                  stdin=b"ab\n", stdout=trace("#", "ab") + trace(_HUGE, "b", 0, 1) + b"----REJECT\n\n"))
