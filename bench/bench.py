@@ -11,22 +11,25 @@ import tempfile
 import time
 
 
-def timed(command, stdin=None, stdout=subprocess.DEVNULL):
-    """Wall seconds and peak resident kilobytes of one run of `command`."""
-    with tempfile.NamedTemporaryFile("r") as report:
-        if not isinstance(command, str):
-            command = " ".join(command)
-        command = "/usr/bin/time -f %%M -o %s %s" % (report.name, command)
+def wall(command, stdin=None):
+    """Wall seconds of one run; a string is run by the shell, a list directly."""
+    with open(stdin or os.devnull, "rb") as inp:
         start = time.perf_counter()
-        with open(stdin or os.devnull, "rb") as inp:
-            subprocess.run(command, stdin=inp, stdout=stdout, stderr=subprocess.DEVNULL, shell=True, check=True)
-        wall = time.perf_counter() - start
-        return wall, int(report.read().split()[-1])
+        subprocess.run(command, stdin=inp, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       shell=isinstance(command, str), check=True)
+        return time.perf_counter() - start
+
+
+def peak_kib(command, stdin=None):
+    """Peak resident set of one run of the command list, in KiB."""
+    with tempfile.NamedTemporaryFile("r") as report, open(stdin or os.devnull, "rb") as inp:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, stdin=inp,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return int(report.read().split()[-1])
 
 
 def median_of(runs, command, stdin=None):
-    results = [timed(command, stdin) for _ in range(runs)]
-    return statistics.median(r[0] for r in results), max(r[1] for r in results)
+    return statistics.median(wall(command, stdin) for _ in range(runs))
 
 
 def main():
@@ -42,10 +45,10 @@ def main():
     with open(saved, "rb") as f:
         lines = sum(chunk.count(b"\n") for chunk in iter(lambda: f.read(1 << 20), b""))
     sim = "%s %s < %s" % (ctrsim, w("doubling.ctr"), w("doubling.in"))
-    t_null, _ = median_of(runs, sim + " > /dev/null")
-    c_null, _ = median_of(runs, "cat %s > /dev/null" % saved)
-    t_pipe, _ = median_of(runs, sim + " | wc -c > /dev/null")
-    c_pipe, _ = median_of(runs, "cat %s | wc -c > /dev/null" % saved)
+    t_null = median_of(runs, sim + " > /dev/null")
+    c_null = median_of(runs, "cat %s > /dev/null" % saved)
+    t_pipe = median_of(runs, sim + " | wc -c > /dev/null")
+    c_pipe = median_of(runs, "cat %s | wc -c > /dev/null" % saved)
     os.remove(saved)
     rows += [
         ("trace lines", "%d" % lines, ""),
@@ -67,21 +70,27 @@ def main():
             rows.append(("format one trace line, ours", "%.1f ns" % ours,
                          "%.1fx faster (target >= 5)" % (theirs / ours)))
 
-    # Loading.
+    # Loading, with empty standard input; the start-up of the process is
+    # measured on a one-line description and taken off.
+    startup = median_of(runs, [ctrsim, w("select_small.ctr")])
+    rows.append(("start-up (one-line description)", "%.2f ms" % (startup * 1e3),
+                 "peak %d KiB" % peak_kib([ctrsim, w("select_small.ctr")])))
     per_line = {}
     for n in (10**4, 10**5, 10**6):
-        t, rss = median_of(runs, [ctrsim, w("chain%d.ctr" % n)])
+        t = median_of(runs, [ctrsim, w("chain%d.ctr" % n)]) - startup
         per_line[n] = t / n
-        rows.append(("load chain of %d lines" % n, "%.1f ns/line" % (t / n * 1e9), "peak %d KiB" % rss))
+        rows.append(("load chain of %d lines" % n, "%.1f ns/line" % (t / n * 1e9),
+                     "peak %d KiB" % peak_kib([ctrsim, w("chain%d.ctr" % n)])))
     rows.append(("load per line, 10^6 / 10^4", "%.2f" % (per_line[10**6] / per_line[10**4]), "target <= 1.5"))
-    t, rss = median_of(runs, [ctrsim, w("wide1000000.ctr")])
+    t = median_of(runs, [ctrsim, w("wide1000000.ctr")]) - startup
+    rss = peak_kib([ctrsim, w("wide1000000.ctr")])
     rows.append(("load 10^6 lines over 1000 states", "%.1f ns/line" % (t / 1e6 * 1e9),
                  "peak %d KiB = %.1f MB (target <= 28 MB)" % (rss, rss * 1024 / 1e6)))
 
     # Selection: 1,004 transitions against 4, the same steps.
     steps = 20000 * 100
-    t_big, _ = median_of(runs, [ctrsim, w("select_big.ctr")], w("select.in"))
-    t_small, _ = median_of(runs, [ctrsim, w("select_small.ctr")], w("select.in"))
+    t_big = median_of(runs, [ctrsim, w("select_big.ctr")], w("select.in"))
+    t_small = median_of(runs, [ctrsim, w("select_small.ctr")], w("select.in"))
     rows += [
         ("step, state with 1004 transitions", "%.1f ns" % (t_big / steps * 1e9), ""),
         ("step, state with 4 transitions", "%.1f ns" % (t_small / steps * 1e9),
