@@ -7,10 +7,8 @@
 
 #include "common/output.h"
 #include "common/tables.h"
+#include "driver/load.h"
 #include "machine/simulator.h"
-#include "machine/transition_table.h"
-#include "reader/parser.h"
-#include "reader/registry.h"
 
 namespace {
 
@@ -25,23 +23,6 @@ const char* parse_command_line(int argc, char** argv) {
         end_program(1);
     }
     return argv[first];
-}
-
-void load(const char* path) {
-    yyin = std::fopen(path, "r");
-    if (yyin == nullptr) {
-        std::fprintf(stderr, "Cannot open %s for reading\n", path);
-        end_program(1);
-    }
-    read_description();
-    if (start_state < 0) {
-        std::fputs("Error: no transitions from start state\n", stderr);
-        end_program(1);
-    }
-    build_state_table();
-    if (verbose_flag) print_state_table();
-    build_transition_table();
-    if (verbose_flag) print_transition_table();
 }
 
 // Reads at most 128 characters; a longer line is run in pieces.
@@ -59,7 +40,7 @@ void cut_at_newline(char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    load(parse_command_line(argc, argv));
+    load_description(parse_command_line(argc, argv));
     while (read_input()) {
         cut_at_newline(the_input);
         out_text(simulate(the_input) ? "----ACCEPT\n" : "----REJECT\n");

@@ -79,24 +79,49 @@ void print_ID(int32_t state, const char* unread, Counter c1, Counter c2) {
     print_trace(state, unread, c1, c2);
 }
 
+namespace {
+
+const Transition* selected(const Configuration& at) {
+    const int ch = at.unread.empty() ? 0 : static_cast<unsigned char>(at.unread.front());
+    return find_transition(at.state, ch, at.c1, at.c2);
+}
+
+void take(Configuration& at, const Transition* t) {
+    at.state = t->to_state;
+    apply_action(t->action1, at.c1);
+    apply_action(t->action2, at.c2);
+    if (t->symbol != 0) at.unread.remove_prefix(1);
+}
+
+bool accepts(const Configuration& at) { return at.unread.empty() && at.c1 == 0 && at.c2 == 0; }
+
+}  // namespace
+
 int simulate(const char* input) {
-    int32_t state = start_state;
-    Counter c1 = 0;
-    Counter c2 = 0;
-    std::string_view unread = input;
+    Configuration at{start_state, input, 0, 0};
     if (verbose_flag) {
         out_text("           state          unread input   c1   c2\n");
         out_text("------------------------------------------------\n");
     }
-    print_trace(state, unread, c1, c2);
+    print_trace(at.state, at.unread, at.c1, at.c2);
+    for (const Transition* t; (t = selected(at)) != nullptr;) {
+        take(at, t);
+        print_trace(at.state, at.unread, at.c1, at.c2);
+    }
+    return accepts(at);
+}
+
+QuietRun run_quietly(std::string_view input, uint64_t max_steps) {
+    QuietRun run{{start_state, input, 0, 0}, false, false, 0};
     for (;;) {
-        const int ch = unread.empty() ? 0 : static_cast<unsigned char>(unread.front());
-        const Transition* t = find_transition(state, ch, c1, c2);
-        if (t == nullptr) return unread.empty() && c1 == 0 && c2 == 0;
-        state = t->to_state;
-        apply_action(t->action1, c1);
-        apply_action(t->action2, c2);
-        if (t->symbol != 0) unread.remove_prefix(1);
-        print_trace(state, unread, c1, c2);
+        const Transition* t = selected(run.end);
+        if (t == nullptr) {
+            run.halted = true;
+            run.accepted = accepts(run.end);
+            return run;
+        }
+        if (run.steps == max_steps) return run;
+        take(run.end, t);
+        ++run.steps;
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/tables.h"
 
@@ -17,3 +18,21 @@ int simulate(const char* input);
 
 // One trace line: state, unread input, c1, c2.
 void print_ID(int32_t state, const char* unread, Counter c1, Counter c2);
+
+// A configuration of a run.
+struct Configuration {
+    int32_t state;
+    std::string_view unread;
+    Counter c1;
+    Counter c2;
+};
+
+// A run without a trace, for checking verdicts.
+struct QuietRun {
+    Configuration end;  // where the run halted, or stood after max_steps steps
+    bool halted;        // false: a transition was still enabled after max_steps steps
+    bool accepted;
+    uint64_t steps;
+};
+
+QuietRun run_quietly(std::string_view input, uint64_t max_steps);
