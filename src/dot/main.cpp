@@ -1,0 +1,54 @@
+// ctrsim-dot DESCRIPTION: writes the machine as a Graphviz drawing, one node
+// per state and one edge per transition, labelled "symbol; conds / actions".
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "common/escape.h"
+#include "common/memory.h"
+#include "common/output.h"
+#include "common/tables.h"
+#include "driver/load.h"
+
+namespace {
+
+// Inside a quoted DOT string a backslash starts an escape, so a byte shown
+// as \xHH needs its backslash doubled.
+std::string escaped(std::string_view text) { return escape_bytes(text, "\\\\x"); }
+
+// "a; =,> / +,-", with ε for a transition that reads nothing.
+std::string edge_label(const Transition& t) {
+    std::string label = t.symbol == 0 ? "\u03b5" : escaped(std::string_view(reinterpret_cast<const char*>(&t.symbol), 1));
+    const char rest[] = {';', ' ', t.cond1, ',', t.cond2, ' ', '/', ' ', t.action1, ',', t.action2};
+    label.append(rest, sizeof rest);
+    return label;
+}
+
+void write_drawing() {
+    out_text("digraph ctrsim {\n  rankdir=LR;\n  node [shape=circle];\n");
+    out_text("  start [shape=point, style=invis];\n");
+    for (int32_t i = 0; i < num_states; ++i)
+        out_text("  s" + std::to_string(i) + " [label=\"" + escaped(state_table[i]) + "\"];\n");
+    out_text("  start -> s" + std::to_string(start_state) + ";\n");
+    for (int32_t i = 0; i < num_states; ++i)
+        for (const Transition* t = transition_table[i]; t != nullptr; t = t->next)
+            out_text("  s" + std::to_string(t->from_state) + " -> s" + std::to_string(t->to_state) +
+                     " [label=\"" + edge_label(*t) + "\"];\n");
+    out_text("}\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("Usage: ctrsim-dot DESCRIPTION\n", stderr);
+        end_program(1);
+    }
+    try {
+        load_description(argv[1]);
+        write_drawing();
+    } catch (const std::bad_alloc&) {
+        die_out_of_memory();
+    }
+    end_program(0);
+}

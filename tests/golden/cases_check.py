@@ -1,0 +1,65 @@
+# ctrsim-check: graded strings, the report of failing cases, load errors.
+from golden import case, parse_error, NO_START, CAUTION_MAYBE
+
+ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
+# Takes exactly three steps that read nothing on every string, then halts.
+THREE = b"(#, , =, *) -> (#1, +, =)\n(#1, , >, *) -> (#2, -, =)\n(#2, , *, *) -> (#3, =, =)\n"
+LOOP = b"(#, , *, *) -> (#, =, =)\n"
+ARGS = ("{desc}", "t.tests")
+USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+
+CASES = [
+    case("all pass", desc=ANBN, args=ARGS,
+         files={"t.tests": b"accept aabb\nreject aab\n// a comment\n\naccept \naccept\nreject ba\n"},
+         stdout=b"5 passed, 0 failed\n"),
+    case("failures name the line, the string and what happened", desc=ANBN, args=ARGS,
+         files={"t.tests": b"// header\naccept aab\n\nreject ab\naccept abb\naccept ab\"\\\xe9\r\n"},
+         stdout=b't.tests:2: "aab": expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)\n'
+                b't.tests:4: "ab": expected REJECT, got ACCEPT\n'
+                b't.tests:5: "abb": expected ACCEPT, got REJECT (halted in #b, c1 = 0, c2 = 0, input left)\n'
+                b't.tests:6: "ab\\"\\\\\\xE9\\x0D": expected ACCEPT, got REJECT'
+                b' (halted in #b, c1 = 0, c2 = 0, input left)\n'
+                b"0 passed, 4 failed\n",
+         status=1),
+    case("no halt within the default bound", desc=LOOP, args=ARGS, files={"t.tests": b"reject a\n"},
+         stdout=b't.tests:1: "a": expected REJECT, got no halt within 1000000 steps\n0 passed, 1 failed\n', status=1),
+    case("a run that halts after exactly the bound", desc=THREE, args=("--max-steps", "3") + ARGS,
+         files={"t.tests": b"accept \n"}, stdout=b"1 passed, 0 failed\n"),
+    case("a run one step over the bound", desc=THREE, args=ARGS + ("--max-steps=2",),
+         files={"t.tests": b"accept \n"},
+         stdout=b't.tests:1: "": expected ACCEPT, got no halt within 2 steps\n0 passed, 1 failed\n', status=1),
+    case("a zero byte ends the string as in ctrsim", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\0bb\n"},
+         stdout=b"1 passed, 0 failed\n"),
+    case("empty list", desc=ANBN, args=ARGS, files={"t.tests": b""}, stdout=b"0 passed, 0 failed\n"),
+    case("last line without newline", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\nreject a"},
+         stdout=b"2 passed, 0 failed\n"),
+    case("malformed line", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\n\nacceptab\n"},
+         stderr=b'ctrsim-check: t.tests: line 3: expected "accept STRING" or "reject STRING"\n', status=1),
+    case("unknown word", desc=ANBN, args=ARGS, files={"t.tests": b"ACCEPT ab\n"},
+         stderr=b'ctrsim-check: t.tests: line 1: expected "accept STRING" or "reject STRING"\n', status=1),
+    case("string over 128 bytes", desc=ANBN, args=ARGS, files={"t.tests": b"reject " + b"a" * 129 + b"\n"},
+         stderr=b"ctrsim-check: t.tests: line 1: the string is longer than 128 bytes\n", status=1),
+    case("string of exactly 128 bytes", desc=ANBN, args=ARGS,
+         files={"t.tests": b"accept " + b"a" * 64 + b"b" * 64 + b"\n"}, stdout=b"1 passed, 0 failed\n"),
+    case("missing list", desc=ANBN, args=ARGS,
+         stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=1),
+    case("cautions as ctrsim writes them", desc=b"(#, a, *, *) -> (#, -, =)\n", args=ARGS,
+         files={"t.tests": b"accept a\n"}, stderr=CAUTION_MAYBE, stdout=b"1 passed, 0 failed\n"),
+    case("parse error as ctrsim reports it", desc=b"(#, a, *, *) -> (#, =, =)\n\n", args=ARGS,
+         files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=1),
+    case("no start state", desc=b"// nothing\n", args=ARGS, files={"t.tests": b"accept a\n"}, stderr=NO_START,
+         status=1),
+    case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n", args=ARGS,
+         files={"t.tests": b""},
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=1),
+    case("missing description", args=("gone.ctr", "t.tests"), files={"t.tests": b""},
+         stderr=b"Cannot open gone.ctr for reading\n", status=1),
+    case("description is a directory", args=("d", "t.tests"), dirs=["d"], files={"t.tests": b""},
+         stderr=b"Fatal error: reading the description failed\n", status=2),
+    case("no arguments", args=(), stderr=USAGE, status=1),
+    case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=1),
+    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=1),
+    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",), stderr=USAGE, status=1),
+    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"), stderr=USAGE, status=1),
+    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",), stderr=USAGE, status=1),
+]
