@@ -2,8 +2,10 @@
 terminal, a FIFO, very long tokens, memory running out.
 
 Run as: io_checks.py PROGRAM [--sanitized]
-With --sanitized the check that lowers the address-space limit is skipped:
-the sanitizers' runtime cannot start under such a limit.
+With --sanitized the check that lowers the address-space limit is skipped
+(the sanitizers' runtime cannot start under such a limit), and so are the
+bounds on peak memory (their allocator copies where the C library's grows in
+place).
 """
 import os
 import pty
@@ -238,8 +240,10 @@ def comment_line_of_100_megabytes(work):
         f.write(b"\n" + ANBN)
     done, peak = peak_kib([os.path.join(work, "m.ctr")], b"ab\n")
     expect(done.returncode == 0 and done.stderr == b"" and done.stdout.endswith(b"----ACCEPT\n\n"), done.stderr)
-    # The buffer holds the one long token, at most doubled.
-    expect(peak * 1024 < 2 * size + (16 << 20), "peak %d KiB" % peak)
+    # The buffer holds the one long token, at most doubled. The sanitizers'
+    # allocator copies on every growth, so their peak says nothing here.
+    if "--sanitized" not in sys.argv:
+        expect(peak * 1024 < 2 * size + (16 << 20), "peak %d KiB" % peak)
     return "peak %d KiB for a %d-byte token" % (peak, size + 2)
 
 
@@ -253,7 +257,8 @@ def state_name_of_10_megabytes(work):
                           + name + b",                    b,   1,   0\n"
                           b"               #,                     ,   0,   0\n----ACCEPT\n\n", done.stdout[:100])
     # The scanner's buffer, the name's own copy and the output of the trace.
-    expect(peak * 1024 < 6 * len(name) + (16 << 20), "peak %d KiB" % peak)
+    if "--sanitized" not in sys.argv:
+        expect(peak * 1024 < 6 * len(name) + (16 << 20), "peak %d KiB" % peak)
     return "peak %d KiB" % peak
 
 
