@@ -17,6 +17,12 @@ void* xmalloc(std::size_t size) {
     return block;
 }
 
+void* xrealloc(void* block, std::size_t size) {
+    void* grown = std::realloc(block, size);
+    if (grown == nullptr) die_out_of_memory();
+    return grown;
+}
+
 char* xstrndup(const char* text, std::size_t length) {
     char* copy = static_cast<char*>(xmalloc(length + 1));
     std::memcpy(copy, text, length);

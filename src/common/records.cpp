@@ -1,8 +1,5 @@
 #include "common/records.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "common/memory.h"
 
 namespace {
@@ -22,12 +19,8 @@ Transition* new_transition() {
     const uint32_t block = count >> block_shift;
     if ((count & (block_records - 1)) == 0) {
         if (block == block_capacity) {
-            const uint32_t capacity = block_capacity == 0 ? 16 : block_capacity * 2;
-            auto** grown = static_cast<Transition**>(xmalloc(capacity * sizeof(Transition*)));
-            if (blocks != nullptr) std::memcpy(grown, blocks, block_capacity * sizeof(Transition*));
-            std::free(blocks);
-            blocks = grown;
-            block_capacity = capacity;
+            block_capacity = block_capacity == 0 ? 16 : block_capacity * 2;
+            blocks = static_cast<Transition**>(xrealloc(blocks, block_capacity * sizeof(Transition*)));
         }
         blocks[block] = static_cast<Transition*>(xmalloc(block_records * sizeof(Transition)));
     }

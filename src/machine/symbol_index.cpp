@@ -1,6 +1,5 @@
 #include "machine/symbol_index.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "common/memory.h"
@@ -22,12 +21,8 @@ uint32_t table_capacity = 0;
 
 uint32_t* new_table() {
     if (table_count == table_capacity) {
-        const uint32_t capacity = table_capacity == 0 ? 16 : table_capacity * 2;
-        auto** grown = static_cast<uint32_t**>(xmalloc(capacity * sizeof(uint32_t*)));
-        if (tables != nullptr) std::memcpy(grown, tables, table_count * sizeof(uint32_t*));
-        std::free(tables);
-        tables = grown;
-        table_capacity = capacity;
+        table_capacity = table_capacity == 0 ? 16 : table_capacity * 2;
+        tables = static_cast<uint32_t**>(xrealloc(tables, table_capacity * sizeof(uint32_t*)));
     }
     auto* heads = static_cast<uint32_t*>(xmalloc(256 * sizeof(uint32_t)));
     std::memset(heads, 0, 256 * sizeof(uint32_t));

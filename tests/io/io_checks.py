@@ -7,6 +7,7 @@ With --sanitized the check that lowers the address-space limit is skipped
 bounds on peak memory (their allocator copies where the C library's grows in
 place).
 """
+import contextlib
 import os
 import pty
 import resource
@@ -141,14 +142,29 @@ def read_until(fd, wanted, seconds):
     return got
 
 
+@contextlib.contextmanager
+def on_terminal(make_args, **streams):
+    """Runs the program with a pseudo-terminal; make_args and the streams
+    may use the terminal's name and its slave descriptor. Yields (process,
+    master descriptor)."""
+    master, slave = pty.openpty()
+    chosen = {k: (slave if v == "tty" else v) for k, v in streams.items()}
+    proc = subprocess.Popen([PROGRAM] + make_args(os.ttyname(slave)), **chosen)
+    try:
+        yield proc, master
+    finally:
+        proc.kill()
+        proc.wait()
+        os.close(master)
+        os.close(slave)
+
+
 @check
 def description_from_a_terminal_is_read_line_by_line(work):
     # The error on line 2 must be reported as soon as line 2 is typed, while
     # the terminal stays open.
-    master, slave = pty.openpty()
-    proc = subprocess.Popen([PROGRAM, os.ttyname(slave)], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-    try:
+    with on_terminal(lambda tty: [tty], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                     stderr=subprocess.PIPE) as (proc, master):
         os.write(master, b"(#, a, *, *) -> (#, =, -)\n")
         err = read_until(proc.stderr.fileno(), b"\n", 10)
         expect(err == b"Caution: possible counter decrement when zero\n", "after line 1: %r" % err)
@@ -157,38 +173,24 @@ def description_from_a_terminal_is_read_line_by_line(work):
         expect(err == b'Parse error: line 2, 0, "x"\n', "after line 2: %r" % err)
         proc.wait(timeout=10)
         expect(proc.returncode == 1, "status %d" % proc.returncode)
-    finally:
-        proc.kill()
-        proc.wait()
-        os.close(master)
-        os.close(slave)
 
 
 @check
 def description_from_a_terminal_ends_at_end_of_file(work):
-    master, slave = pty.openpty()
-    proc = subprocess.Popen([PROGRAM, os.ttyname(slave)], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE)
-    try:
+    with on_terminal(lambda tty: [tty], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                     stderr=subprocess.PIPE) as (proc, master):
         os.write(master, ANBN + b"\x04")  # the terminal's end-of-file character
         out, err = proc.communicate(b"ab\n", timeout=10)
         expect((out, err, proc.returncode) == (
             b"               #,                   ab,   0,   0\n"
             b"               #,                    b,   1,   0\n"
             b"              #b,                     ,   0,   0\n----ACCEPT\n\n", b"", 0), (out, err))
-    finally:
-        proc.kill()
-        proc.wait()
-        os.close(master)
-        os.close(slave)
 
 
 @check
 def prompt_shows_on_a_terminal_before_input(work):
     m = write_file(work, "m.ctr", ANBN)
-    master, slave = pty.openpty()
-    proc = subprocess.Popen([PROGRAM, "-v", m], stdin=slave, stdout=slave, stderr=subprocess.PIPE)
-    try:
+    with on_terminal(lambda tty: ["-v", m], stdin="tty", stdout="tty", stderr=subprocess.PIPE) as (proc, master):
         got = read_until(master, b"Enter a string (ctrl-D to exit): ", 10)
         expect(got.endswith(b"Enter a string (ctrl-D to exit): "), "before input: %r" % got[-80:])
         os.write(master, b"ab\n")
@@ -197,11 +199,6 @@ def prompt_shows_on_a_terminal_before_input(work):
         os.write(master, b"\x04")
         proc.wait(timeout=10)
         expect(proc.returncode == 0, "status %d" % proc.returncode)
-    finally:
-        proc.kill()
-        proc.wait()
-        os.close(master)
-        os.close(slave)
 
 
 @check
