@@ -72,12 +72,14 @@ def main():
 
     # Loading, with empty standard input; the start-up of the process is
     # measured on a one-line description and taken off.
-    startup = median_of(runs, [ctrsim, w("select_small.ctr")])
+    # Small loads take a few milliseconds, so they get more runs.
+    many = max(runs, 21)
+    startup = median_of(many, [ctrsim, w("select_small.ctr")])
     rows.append(("start-up (one-line description)", "%.2f ms" % (startup * 1e3),
                  "peak %d KiB" % peak_kib([ctrsim, w("select_small.ctr")])))
     per_line = {}
     for n in (10**4, 10**5, 10**6):
-        t = median_of(runs, [ctrsim, w("chain%d.ctr" % n)]) - startup
+        t = median_of(many if n < 10**6 else runs, [ctrsim, w("chain%d.ctr" % n)]) - startup
         per_line[n] = t / n
         rows.append(("load chain of %d lines" % n, "%.1f ns/line" % (t / n * 1e9),
                      "peak %d KiB" % peak_kib([ctrsim, w("chain%d.ctr" % n)])))

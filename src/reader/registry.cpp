@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/arena.h"
 #include "common/memory.h"
 #include "common/output.h"
 #include "common/tables.h"
@@ -63,8 +64,9 @@ int32_t get_state() {
     }
     if (static_cast<std::size_t>(num_states) * 2 >= slot_count) grow_index();
 
-    StateEntry* entry = static_cast<StateEntry*>(xmalloc(sizeof(StateEntry)));
-    entry->name = xstrndup(yytext, length);
+    auto* entry = static_cast<StateEntry*>(arena_alloc(sizeof(StateEntry), alignof(StateEntry)));
+    entry->name = static_cast<char*>(arena_alloc(length + 1, 1));
+    std::memcpy(entry->name, yytext, length + 1);  // the scanner ends the text with a zero
     entry->number = num_states++;
     entry->next = state_set;
     state_set = entry;
