@@ -7,9 +7,9 @@
 #include <vector>
 
 struct TestCase {
-    int line;            // line number in the file, from 1
+    int line;  // line number in the file, from 1
     bool expect_accept;
-    std::string text;    // at most 128 bytes, no newline
+    std::string text;  // at most 128 bytes, no newline
 };
 
 // Reads every case of `in`. A line that is empty or starts with "//" is

@@ -22,10 +22,3 @@ void* xrealloc(void* block, std::size_t size) {
     if (grown == nullptr) die_out_of_memory();
     return grown;
 }
-
-char* xstrndup(const char* text, std::size_t length) {
-    char* copy = static_cast<char*>(xmalloc(length + 1));
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    return copy;
-}

@@ -8,6 +8,3 @@
 
 void* xmalloc(std::size_t size);
 void* xrealloc(void* block, std::size_t size);
-
-// Copies `length` bytes into a new zero-terminated block.
-char* xstrndup(const char* text, std::size_t length);

@@ -12,13 +12,13 @@ struct Transition {
     unsigned char symbol;  // the byte read, 0 when the transition reads nothing
     char cond1;            // '=', '>' or '*'
     char cond2;
-    char action1;          // '+', '-' or '='
+    char action1;  // '+', '-' or '='
     char action2;
     // Kept in the padding before `next`: 1 + the number (see records.h) of
     // the next record of the same state and symbol in list order, or 0. Set
     // only for states indexed by symbol (see symbol_index.h).
     uint32_t same_symbol_next : 24;
-    Transition* next;      // next record of whichever list holds this one
+    Transition* next;  // next record of whichever list holds this one
 };
 static_assert(sizeof(Transition) == 24, "the index link must fit in the padding");
 

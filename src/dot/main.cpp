@@ -18,7 +18,8 @@ std::string escaped(std::string_view text) { return escape_bytes(text, "\\\\x");
 
 // "a; =,> / +,-", with ε for a transition that reads nothing.
 std::string edge_label(const Transition& t) {
-    std::string label = t.symbol == 0 ? "\u03b5" : escaped(std::string_view(reinterpret_cast<const char*>(&t.symbol), 1));
+    std::string label =
+        t.symbol == 0 ? "\u03b5" : escaped(std::string_view(reinterpret_cast<const char*>(&t.symbol), 1));
     const char rest[] = {';', ' ', t.cond1, ',', t.cond2, ' ', '/', ' ', t.action1, ',', t.action2};
     label.append(rest, sizeof rest);
     return label;
@@ -32,8 +33,8 @@ void write_drawing() {
     out_text("  start -> s" + std::to_string(start_state) + ";\n");
     for (int32_t i = 0; i < num_states; ++i)
         for (const Transition* t = transition_table[i]; t != nullptr; t = t->next)
-            out_text("  s" + std::to_string(t->from_state) + " -> s" + std::to_string(t->to_state) +
-                     " [label=\"" + edge_label(*t) + "\"];\n");
+            out_text("  s" + std::to_string(t->from_state) + " -> s" + std::to_string(t->to_state) + " [label=\"" +
+                     edge_label(*t) + "\"];\n");
     out_text("}\n");
 }
 

@@ -16,14 +16,19 @@ bool holds(char cond, Counter value) {
     return true;  // '*'
 }
 
+[[noreturn]] void illegal_action(char action) {
+    std::fprintf(stderr, "Bug: Illegal counter action: '%c'\n", action);
+    end_program(1);
+}
+
 void apply_action(char action, Counter& counter) {
     switch (action) {
         case '+': ++counter; break;
-        case '-': if (counter != 0) --counter; break;
+        case '-':
+            if (counter != 0) --counter;
+            break;
         case '=': break;
-        default:
-            std::fprintf(stderr, "Bug: Illegal counter action: '%c'\n", action);
-            end_program(1);
+        default: illegal_action(action);
     }
 }
 
@@ -75,9 +80,7 @@ void print_trace(int32_t state, std::string_view unread, Counter c1, Counter c2)
 
 }  // namespace
 
-void print_ID(int32_t state, const char* unread, Counter c1, Counter c2) {
-    print_trace(state, unread, c1, c2);
-}
+void print_ID(int32_t state, const char* unread, Counter c1, Counter c2) { print_trace(state, unread, c1, c2); }
 
 namespace {
 

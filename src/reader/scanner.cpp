@@ -7,12 +7,13 @@
 // next call.
 #include "reader/scanner.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 #include "common/output.h"
 #include "common/tables.h"
@@ -40,14 +41,14 @@ constexpr std::array<unsigned char, 256> byte_kind = make_byte_kinds();
 constexpr std::size_t initial_room = 16384;
 constexpr std::size_t block_size = 8192;
 
-char* buffer = nullptr;       // room bytes of data, then two zero end marks
+char* buffer = nullptr;  // room bytes of data, then two zero end marks
 std::size_t room = 0;
 std::size_t data_end = 0;     // bytes of data in the buffer
 std::size_t token_start = 0;  // first byte of the token being recognised
 std::size_t cursor = 0;       // next byte to look at
 bool started = false;
 bool from_terminal = false;
-bool holding = false;         // buffer[cursor] was replaced by yytext's end zero
+bool holding = false;  // buffer[cursor] was replaced by yytext's end zero
 char held_byte = 0;
 
 [[noreturn]] void fail(const char* message) {
@@ -122,8 +123,7 @@ bool refill() {
     if (data_end == room) grow();
     std::size_t wanted = room - data_end;
     if (wanted > block_size) wanted = block_size;
-    std::size_t got = from_terminal ? read_terminal(buffer + data_end, wanted)
-                                    : read_block(buffer + data_end, wanted);
+    std::size_t got = from_terminal ? read_terminal(buffer + data_end, wanted) : read_block(buffer + data_end, wanted);
     data_end += got;
     mark_end_of_data();
     return got > 0;
@@ -200,9 +200,7 @@ int yylex() {
                     ++cursor;
                 }
                 continue;
-            case '\n':
-                ++line_count;
-                return finish(TOKEN_NEWLINE);
+            case '\n': ++line_count; return finish(TOKEN_NEWLINE);
             case '(': return finish(TOKEN_LPAREN);
             case ')': return finish(TOKEN_RPAREN);
             case ',': return finish(TOKEN_COMMA);
@@ -218,8 +216,7 @@ int yylex() {
                 if (!next_is('/')) return finish(TOKEN_CHAR);
                 skip_comment_body();
                 return finish(TOKEN_COMMENT);
-            default:
-                return finish(TOKEN_CHAR);
+            default: return finish(TOKEN_CHAR);
         }
     }
 }

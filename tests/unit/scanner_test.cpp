@@ -1,5 +1,7 @@
 // Token codes, texts and line counts, which the program's output cannot
 // always show.
+#include "reader/scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "common/tables.h"
-#include "reader/scanner.h"
 #include "reader/tokens.h"
 
 namespace {
@@ -63,11 +64,25 @@ const Tok Newline{TOKEN_NEWLINE, "\n"};
 const Tok Comma{TOKEN_COMMA, ","};
 
 TEST_F(ScannerTest, TransitionLine) {
-    EXPECT_EQ(all("(#, a, =, >) -> (#q, +, -)\n"),
-              (std::vector<Tok>{{TOKEN_LPAREN, "("}, State("#"), Comma, Char("a"), Comma, {TOKEN_EQUAL, "="}, Comma,
-                                {TOKEN_COND, ">"}, {TOKEN_RPAREN, ")"}, {TOKEN_ARROW, "->"}, {TOKEN_LPAREN, "("},
-                                State("#q"), Comma, {TOKEN_ACTION, "+"}, Comma, {TOKEN_ACTION, "-"},
-                                {TOKEN_RPAREN, ")"}, Newline, End}));
+    EXPECT_EQ(all("(#, a, =, >) -> (#q, +, -)\n"), (std::vector<Tok>{{TOKEN_LPAREN, "("},
+                                                                     State("#"),
+                                                                     Comma,
+                                                                     Char("a"),
+                                                                     Comma,
+                                                                     {TOKEN_EQUAL, "="},
+                                                                     Comma,
+                                                                     {TOKEN_COND, ">"},
+                                                                     {TOKEN_RPAREN, ")"},
+                                                                     {TOKEN_ARROW, "->"},
+                                                                     {TOKEN_LPAREN, "("},
+                                                                     State("#q"),
+                                                                     Comma,
+                                                                     {TOKEN_ACTION, "+"},
+                                                                     Comma,
+                                                                     {TOKEN_ACTION, "-"},
+                                                                     {TOKEN_RPAREN, ")"},
+                                                                     Newline,
+                                                                     End}));
 }
 
 TEST_F(ScannerTest, LongestMatchTable) {

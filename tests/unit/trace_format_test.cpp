@@ -1,12 +1,12 @@
 // The trace formatter against snprintf with the line's format, on field
 // widths and counter values around every boundary.
+#include "machine/trace_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <string>
-
-#include "machine/trace_format.h"
 
 namespace {
 
@@ -25,12 +25,16 @@ std::string with_ours(const std::string& name, const std::string& unread, uint64
 }
 
 TEST(TraceFormat, MatchesSnprintf) {
-    const std::string names[] = {"#", "#q", std::string(15, 'n'), "#" + std::string(15, 'n'),
-                                 "#" + std::string(16, 'n'), "#" + std::string(300, 'x')};
-    const std::string inputs[] = {"", "a", std::string(19, 'b'), std::string(20, 'c'), std::string(21, 'd'),
-                                  std::string(128, 'e'), "\r\x80\xff"};
-    const uint64_t values[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 123456, 2147483647u, 2147483648u,
-                               4294967295u, 4294967296u, UINT64_MAX};
+    const std::string names[] = {"#",
+                                 "#q",
+                                 std::string(15, 'n'),
+                                 "#" + std::string(15, 'n'),
+                                 "#" + std::string(16, 'n'),
+                                 "#" + std::string(300, 'x')};
+    const std::string inputs[] = {
+        "", "a", std::string(19, 'b'), std::string(20, 'c'), std::string(21, 'd'), std::string(128, 'e'), "\r\x80\xff"};
+    const uint64_t values[] = {0,    9,      10,          99,          100,         999,         1000,
+                               9999, 123456, 2147483647u, 2147483648u, 4294967295u, 4294967296u, UINT64_MAX};
     for (const auto& name : names)
         for (const auto& unread : inputs)
             for (uint64_t c1 : values)
