@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -77,12 +78,15 @@ void start() {
     set_up_buffer();
 }
 
+// Doubles the room; a token may not outgrow what yyleng can count.
 void grow() {
-    if (room > (SIZE_MAX - 2) / 2) fail("Fatal error: scanner input buffer overflow\n");
-    char* bigger = static_cast<char*>(std::realloc(buffer, room * 2 + 2));
+    constexpr std::size_t most = INT_MAX;
+    if (room == most) fail("Fatal error: scanner input buffer overflow\n");
+    const std::size_t bigger_room = room > most / 2 ? most : room * 2;
+    char* bigger = static_cast<char*>(std::realloc(buffer, bigger_room + 2));
     if (bigger == nullptr) fail("Fatal error: scanner input buffer overflow\n");
     buffer = bigger;
-    room *= 2;
+    room = bigger_room;
 }
 
 [[noreturn]] void fail_read() { fail("Fatal error: reading the description failed\n"); }
