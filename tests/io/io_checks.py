@@ -259,6 +259,22 @@ def state_name_of_10_megabytes(work):
     return "peak %d KiB" % peak
 
 
+@check
+def token_longer_than_its_length_can_count(work):
+    # A comment of 2^31 bytes (zero bytes, from a sparse file) is longer
+    # than the signed 32-bit yyleng can count.
+    if "--sanitized" in sys.argv:
+        return "skipped under the sanitizers"
+    path = os.path.join(work, "m.ctr")
+    with open(path, "wb") as f:
+        f.write(b"//")
+        f.seek(2 + (1 << 31))
+        f.write(b"\n" + ANBN)
+    done = subprocess.run([PROGRAM, path], stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+    expect((done.returncode, done.stderr) == (2, b"Fatal error: scanner input buffer overflow\n"),
+           (done.returncode, done.stderr))
+
+
 def main():
     global PROGRAM
     PROGRAM = os.path.abspath(sys.argv[1])
