@@ -5,10 +5,12 @@ Run as: companions.py BIN_DIR EXAMPLES_DIR
   with ctrsim's own verdicts passes whole, and the same list with every
   verdict turned round fails on every line.
 - ctrsim-dot's drawing of every example, and of a machine that reads every
-  possible symbol byte, renders with Graphviz's dot.
+  possible symbol byte, renders with Graphviz's dot (skipped where dot is
+  missing, except under CI).
 """
 import itertools
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -43,6 +45,9 @@ def check_agreement(bin_dir, machine, strings, work):
 
 
 def check_render(bin_dir, machine):
+    if shutil.which("dot") is None:
+        # CI installs graphviz; a developer's machine may lack it.
+        return "dot not found" if os.environ.get("CI") else "skip"
     drawing = subprocess.run([os.path.join(bin_dir, "ctrsim-dot"), machine], capture_output=True, timeout=60)
     if drawing.returncode != 0:
         return "ctrsim-dot: status %d %r" % (drawing.returncode, drawing.stderr)
@@ -58,7 +63,9 @@ def main():
 
     def report(name, problem):
         nonlocal passed, failed
-        if problem:
+        if problem == "skip":
+            print("skipped %s: dot not found (Debian package graphviz)" % name)
+        elif problem:
             failed += 1
             print("FAIL %s: %s" % (name, problem))
         else:
