@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/memory.h"
 #include "common/output.h"
 #include "machine/symbol_index.h"
 #include "machine/trace_format.h"
@@ -56,8 +57,19 @@ const Transition* find_transition(int32_t state, int ch, Counter c1, Counter c2)
 
 namespace {
 
+// Lengths of the state names, measured once at the first trace line.
+uint32_t* name_lengths = nullptr;
+
+std::string_view state_name(int32_t state) {
+    if (name_lengths == nullptr) {
+        name_lengths = static_cast<uint32_t*>(xmalloc(static_cast<std::size_t>(num_states) * sizeof(uint32_t) + 1));
+        for (int32_t i = 0; i < num_states; ++i) name_lengths[i] = static_cast<uint32_t>(std::strlen(state_table[i]));
+    }
+    return {state_table[state], name_lengths[state]};
+}
+
 void print_trace(int32_t state, std::string_view unread, Counter c1, Counter c2) {
-    const std::string_view name = state_table[state];
+    const std::string_view name = state_name(state);
     const std::size_t limit = trace_line_limit(name.size(), unread.size());
     if (limit <= output_room) {
         char* at = out_reserve(limit);

@@ -20,13 +20,30 @@ constexpr std::array<char, 4000> make_small_numbers() {
 
 constexpr std::array<char, 4000> small_numbers = make_small_numbers();
 
-char* right_aligned(char* out, std::string_view text, std::size_t width) {
-    if (text.size() < width) {
-        std::memset(out, ' ', width - text.size());
-        out += width - text.size();
+// "00" to "99", for counters of four digits.
+constexpr std::array<char, 200> make_digit_pairs() {
+    std::array<char, 200> table{};
+    for (int n = 0; n < 100; ++n) {
+        table[2 * n] = static_cast<char>('0' + n / 10);
+        table[2 * n + 1] = static_cast<char>('0' + n % 10);
     }
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    return table;
+}
+
+constexpr std::array<char, 200> digit_pairs = make_digit_pairs();
+
+constexpr char blanks[] = "                    ";  // the widest field, 20
+
+// Blanks of fixed size go in with a few stores; then the text over them.
+template <std::size_t width>
+char* right_aligned(char* out, std::string_view text) {
+    if (text.size() > width) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+    std::memcpy(out, blanks, width);
+    std::memcpy(out + width - text.size(), text.data(), text.size());
+    return out + width;
 }
 
 char* counter(char* out, uint64_t value) {
@@ -34,16 +51,21 @@ char* counter(char* out, uint64_t value) {
         std::memcpy(out, &small_numbers[4 * value], 3);
         return out + 3;
     }
-    return std::to_chars(out, out + 20, value).ptr;  // at least 4 digits
+    if (value < 10000) {
+        std::memcpy(out, &digit_pairs[2 * (value / 100)], 2);
+        std::memcpy(out + 2, &digit_pairs[2 * (value % 100)], 2);
+        return out + 4;
+    }
+    return std::to_chars(out, out + 20, value).ptr;
 }
 
 }  // namespace
 
 char* format_trace_line(char* out, std::string_view name, std::string_view unread, uint64_t c1, uint64_t c2) {
-    out = right_aligned(out, name, 16);
+    out = right_aligned<16>(out, name);
     *out++ = ',';
     *out++ = ' ';
-    out = right_aligned(out, unread, 20);
+    out = right_aligned<20>(out, unread);
     *out++ = ',';
     *out++ = ' ';
     out = counter(out, c1);
