@@ -90,7 +90,8 @@ def main():
                  "peak %d KiB = %.1f MB (target <= 28 MB)" % (rss, rss * 1024 / 1e6)))
 
     # Selection: 1,004 transitions against 4, the same steps.
-    steps = 20000 * 100
+    with open(w("select.in"), "rb") as f:
+        steps = f.read().count(b"z")  # each z is read by one step
     t_big = median_of(runs, [ctrsim, w("select_big.ctr")], w("select.in"))
     t_small = median_of(runs, [ctrsim, w("select_small.ctr")], w("select.in"))
     rows += [

@@ -69,7 +69,7 @@ def main():
     write(os.path.join(d, "wide1000000.ctr"), wide(10**6, 1000))
     write(os.path.join(d, "select_big.ctr"), selection_machine(True))
     write(os.path.join(d, "select_small.ctr"), selection_machine(False))
-    write(os.path.join(d, "select.in"), (b"z" * 100 + b"\n") * 20000)
+    write(os.path.join(d, "select.in"), (b"z" * 100 + b"\n") * 200000)
 
 
 if __name__ == "__main__":
