@@ -1,8 +1,10 @@
-// state_set is the list the rest of the program sees; beside it an
-// open-addressing hash index finds a name without walking the list.
+// state_set is the list the rest of the program sees. Beside it the registry
+// keeps the names in number order and an open-addressing hash index of
+// 8-byte slots, so that a name is found without walking the list.
 #include "reader/registry.h"
 
-#include <cstdio>
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -14,70 +16,93 @@
 namespace {
 
 struct Slot {
-    uint64_t hash;
-    StateEntry* entry;  // nullptr for an empty slot
+    uint32_t hash;
+    uint32_t number_plus_one;  // 0 for an empty slot
 };
 
 Slot* slots = nullptr;
 std::size_t slot_count = 0;  // a power of two, or 0 before the first name
 
-uint64_t hash_name(const char* text, std::size_t length) {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
+char** names = nullptr;  // by state number; becomes state_table
+std::size_t names_capacity = 0;
+
+uint32_t hash_name(const char* text, std::size_t length) {
+    uint32_t h = 2166136261u;  // FNV-1a
     for (std::size_t i = 0; i < length; ++i) {
         h ^= static_cast<unsigned char>(text[i]);
-        h *= 1099511628211ull;
+        h *= 16777619u;
     }
     return h;
 }
 
-void insert_slot(Slot* table, std::size_t count, uint64_t hash, StateEntry* entry) {
-    std::size_t i = hash & (count - 1);
-    while (table[i].entry != nullptr) i = (i + 1) & (count - 1);
-    table[i] = {hash, entry};
+void insert_slot(Slot* table, std::size_t count, Slot slot) {
+    std::size_t i = slot.hash & (count - 1);
+    while (table[i].number_plus_one != 0) i = (i + 1) & (count - 1);
+    table[i] = slot;
+}
+
+// A large index is probed at random: asking for huge pages spares most of
+// the address-translation misses (a hint the system may ignore).
+void* alloc_table(std::size_t bytes) {
+    constexpr std::size_t huge = 1 << 21;
+    if (bytes < 2 * huge) return xmalloc(bytes);
+    bytes = (bytes + huge - 1) / huge * huge;
+    void* table = std::aligned_alloc(huge, bytes);
+    if (table == nullptr) die_out_of_memory();
+    madvise(table, bytes, MADV_HUGEPAGE);
+    return table;
 }
 
 // Keeps the index at most half full.
 void grow_index() {
-    std::size_t count = slot_count == 0 ? 64 : slot_count * 2;
-    Slot* table = static_cast<Slot*>(xmalloc(count * sizeof(Slot)));
+    const std::size_t count = slot_count == 0 ? 64 : slot_count * 2;
+    auto* table = static_cast<Slot*>(alloc_table(count * sizeof(Slot)));
     std::memset(table, 0, count * sizeof(Slot));
     for (std::size_t i = 0; i < slot_count; ++i)
-        if (slots[i].entry != nullptr) insert_slot(table, count, slots[i].hash, slots[i].entry);
+        if (slots[i].number_plus_one != 0) insert_slot(table, count, slots[i]);
     std::free(slots);
     slots = table;
     slot_count = count;
 }
 
-}  // namespace
-
-int32_t get_state() {
-    const std::size_t length = static_cast<std::size_t>(yyleng);
-    const uint64_t hash = hash_name(yytext, length);
-    if (slot_count != 0) {
-        // Names hold no zero byte, so a stored name equals the token exactly
-        // when its first `length` bytes match and it ends there.
-        for (std::size_t i = hash & (slot_count - 1); slots[i].entry != nullptr; i = (i + 1) & (slot_count - 1)) {
-            const char* name = slots[i].entry->name;
-            if (slots[i].hash == hash && std::memcmp(name, yytext, length) == 0 && name[length] == '\0')
-                return slots[i].entry->number;
-        }
-    }
+int32_t register_name(uint32_t hash, std::size_t length) {
     if (static_cast<std::size_t>(num_states) * 2 >= slot_count) grow_index();
-
+    if (static_cast<std::size_t>(num_states) == names_capacity) {
+        names_capacity = names_capacity == 0 ? 64 : names_capacity * 2;
+        names = static_cast<char**>(xrealloc(names, names_capacity * sizeof(char*)));
+    }
     auto* entry = static_cast<StateEntry*>(arena_alloc(sizeof(StateEntry), alignof(StateEntry)));
     entry->name = static_cast<char*>(arena_alloc(length + 1, 1));
     std::memcpy(entry->name, yytext, length + 1);  // the scanner ends the text with a zero
     entry->number = num_states++;
     entry->next = state_set;
     state_set = entry;
-    insert_slot(slots, slot_count, hash, entry);
+    names[entry->number] = entry->name;
+    insert_slot(slots, slot_count, {hash, static_cast<uint32_t>(entry->number) + 1});
     return entry->number;
 }
 
-void build_state_table() {
-    state_table = static_cast<char**>(xmalloc(static_cast<std::size_t>(num_states) * sizeof(char*) + 1));
-    for (StateEntry* entry = state_set; entry != nullptr; entry = entry->next) state_table[entry->number] = entry->name;
+}  // namespace
+
+int32_t get_state() {
+    const std::size_t length = static_cast<std::size_t>(yyleng);
+    const uint32_t hash = hash_name(yytext, length);
+    if (slot_count != 0) {
+        // Names hold no zero byte, so a stored name equals the token exactly
+        // when its first `length` bytes match and it ends there.
+        for (std::size_t i = hash & (slot_count - 1); slots[i].number_plus_one != 0; i = (i + 1) & (slot_count - 1)) {
+            if (slots[i].hash != hash) continue;
+            const char* name = names[slots[i].number_plus_one - 1];
+            if (std::memcmp(name, yytext, length) == 0 && name[length] == '\0')
+                return static_cast<int32_t>(slots[i].number_plus_one - 1);
+        }
+    }
+    return register_name(hash, length);
 }
+
+// The registry already holds the names in number order: the same array that
+// filling one from state_set would give.
+void build_state_table() { state_table = names; }
 
 void print_state_table() {
     out_text("States (number, name):\n");
