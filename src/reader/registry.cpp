@@ -26,18 +26,40 @@ std::size_t slot_count = 0;  // a power of two, or 0 before the first name
 char** names = nullptr;  // by state number; becomes state_table
 std::size_t names_capacity = 0;
 
+// Generated machines number their states (#q0, #q1, ...), so a name's
+// trailing decimal digits are added to the hash of the rest as a number:
+// consecutive names get consecutive home slots, and a run of new names fills
+// the index in order instead of at random. Probing by double hashing, with a
+// step taken from the mixed hash, leaves such a run at once instead of
+// walking along it.
 uint32_t hash_name(const char* text, std::size_t length) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (std::size_t i = 0; i < length; ++i) {
+    std::size_t end = length;
+    uint32_t number = 0;
+    for (uint32_t scale = 1; end > 0 && text[end - 1] >= '0' && text[end - 1] <= '9' && scale <= 100000000;
+         scale *= 10) {
+        --end;
+        number += static_cast<uint32_t>(text[end] - '0') * scale;
+    }
+    uint32_t h = 2166136261u;  // FNV-1a of the rest
+    for (std::size_t i = 0; i < end; ++i) {
         h ^= static_cast<unsigned char>(text[i]);
         h *= 16777619u;
     }
-    return h;
+    return h + number;
+}
+
+// An odd step, so that a probe visits every slot of the power-of-two index.
+std::size_t probe_step(uint32_t hash) {
+    hash ^= hash >> 16;
+    hash *= 0x85ebca6bu;
+    hash ^= hash >> 13;
+    return hash | 1u;
 }
 
 void insert_slot(Slot* table, std::size_t count, Slot slot) {
+    const std::size_t step = probe_step(slot.hash);
     std::size_t i = slot.hash & (count - 1);
-    while (table[i].number_plus_one != 0) i = (i + 1) & (count - 1);
+    while (table[i].number_plus_one != 0) i = (i + step) & (count - 1);
     table[i] = slot;
 }
 
@@ -90,7 +112,9 @@ int32_t get_state() {
     if (slot_count != 0) {
         // Names hold no zero byte, so a stored name equals the token exactly
         // when its first `length` bytes match and it ends there.
-        for (std::size_t i = hash & (slot_count - 1); slots[i].number_plus_one != 0; i = (i + 1) & (slot_count - 1)) {
+        const std::size_t step = probe_step(hash);
+        for (std::size_t i = hash & (slot_count - 1); slots[i].number_plus_one != 0;
+             i = (i + step) & (slot_count - 1)) {
             if (slots[i].hash != hash) continue;
             const char* name = names[slots[i].number_plus_one - 1];
             if (std::memcmp(name, yytext, length) == 0 && name[length] == '\0')
