@@ -86,6 +86,12 @@ def main():
         rows.append(("load chain of %d lines, best" % n, "%.1f ns/line" % (t / n * 1e9),
                      "peak %d KiB" % peak_kib([ctrsim, w("chain%d.ctr" % n)])))
     rows.append(("load per line, 10^6 / 10^4", "%.2f" % (per_line[10**6] / per_line[10**4]), "target <= 1.5"))
+    # Names without a number are scattered over the registry's index.
+    for n in (10**4, 10**6):
+        t = best(many if n < 10**6 else runs, [ctrsim, w("lettered%d.ctr" % n)]) - startup
+        per_line[n] = t / n
+        rows.append(("load lettered chain of %d lines, best" % n, "%.1f ns/line" % (t / n * 1e9), ""))
+    rows.append(("load per line, lettered, 10^6 / 10^4", "%.2f" % (per_line[10**6] / per_line[10**4]), ""))
     t = best(runs, [ctrsim, w("wide1000000.ctr")]) - startup
     rss = peak_kib([ctrsim, w("wide1000000.ctr")])
     rows.append(("load 10^6 lines over 1000 states, best", "%.1f ns/line" % (t / 1e6 * 1e9),

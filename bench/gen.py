@@ -36,6 +36,23 @@ def chain(lines):
     return b"".join(out)
 
 
+def letters(i):
+    # A name without digits, unique for i below 26^6, scattered by a
+    # multiplier that is prime to 26^6.
+    v, out = i * 7919 % 26**6, []
+    for _ in range(6):
+        out.append(97 + v % 26)
+        v //= 26
+    return bytes(out)
+
+
+def lettered_chain(lines):
+    # The same chain with names that carry no number.
+    out = [b"(#, a, *, *) -> (#%s, =, =)\n" % letters(1)]
+    out += [b"(#%s, a, *, *) -> (#%s, =, =)\n" % (letters(i), letters(i + 1)) for i in range(1, lines)]
+    return b"".join(out)
+
+
 def wide(lines, states):
     # `lines` transitions spread over `states` states, none conflicting:
     # line i belongs to state i % states and takes the next free pair of
@@ -66,6 +83,7 @@ def main():
     write(os.path.join(d, "doubling.in"), (b"a" * 14 + b"\n") * 160)
     for n in (10**4, 10**5, 10**6):
         write(os.path.join(d, "chain%d.ctr" % n), chain(n))
+        write(os.path.join(d, "lettered%d.ctr" % n), lettered_chain(n))
     write(os.path.join(d, "wide1000000.ctr"), wide(10**6, 1000))
     write(os.path.join(d, "select_big.ctr"), selection_machine(True))
     write(os.path.join(d, "select_small.ctr"), selection_machine(False))

@@ -29,9 +29,7 @@ std::size_t names_capacity = 0;
 // Generated machines number their states (#q0, #q1, ...), so a name's
 // trailing decimal digits are added to the hash of the rest as a number:
 // consecutive names get consecutive home slots, and a run of new names fills
-// the index in order instead of at random. Probing by double hashing, with a
-// step taken from the mixed hash, leaves such a run at once instead of
-// walking along it.
+// the index in order instead of at random.
 uint32_t hash_name(const char* text, std::size_t length) {
     std::size_t end = length;
     uint32_t number = 0;
@@ -48,30 +46,56 @@ uint32_t hash_name(const char* text, std::size_t length) {
     return h + number;
 }
 
-// An odd step, so that a probe visits every slot of the power-of-two index.
-std::size_t probe_step(uint32_t hash) {
-    hash ^= hash >> 16;
-    hash *= 0x85ebca6bu;
-    hash ^= hash >> 13;
-    return hash | 1u;
-}
+// The slots a hash may occupy, in order: the rest of its home cache line
+// (8 slots of 8 bytes) from its home slot on, then whole lines chosen by
+// double hashing. One memory fetch usually settles a lookup, and a name whose
+// home lies in a run of numbered names leaves the run at its first jump. The
+// step between lines is odd, so every line of the power-of-two index comes.
+struct Probe {
+    static constexpr std::size_t line_slots = 8;
+    std::size_t line;
+    std::size_t line_mask;
+    std::size_t step;
+    std::size_t start;
+    std::size_t k = 0;
+
+    Probe(uint32_t hash, std::size_t count)
+        : line(hash / line_slots & (count / line_slots - 1)),
+          line_mask(count / line_slots - 1),
+          step(mixed(hash) | 1u),
+          start(hash % line_slots) {}
+
+    static std::size_t mixed(uint32_t h) {
+        h ^= h >> 16;
+        h *= 0x85ebca6bu;
+        h ^= h >> 13;
+        return h;
+    }
+
+    std::size_t slot() const { return line * line_slots + (start + k) % line_slots; }
+
+    void next() {
+        if (++k < line_slots) return;
+        k = 0;
+        line = (line + step) & line_mask;
+    }
+};
 
 void insert_slot(Slot* table, std::size_t count, Slot slot) {
-    const std::size_t step = probe_step(slot.hash);
-    std::size_t i = slot.hash & (count - 1);
-    while (table[i].number_plus_one != 0) i = (i + step) & (count - 1);
-    table[i] = slot;
+    Probe probe(slot.hash, count);
+    while (table[probe.slot()].number_plus_one != 0) probe.next();
+    table[probe.slot()] = slot;
 }
 
 // A large index is probed at random: asking for huge pages spares most of
 // the address-translation misses (a hint the system may ignore).
 void* alloc_table(std::size_t bytes) {
     constexpr std::size_t huge = 1 << 21;
-    if (bytes < 2 * huge) return xmalloc(bytes);
-    bytes = (bytes + huge - 1) / huge * huge;
-    void* table = std::aligned_alloc(huge, bytes);
+    const bool large = bytes >= 2 * huge;
+    if (large) bytes = (bytes + huge - 1) / huge * huge;
+    void* table = std::aligned_alloc(large ? huge : 64, bytes);  // lines start on cache lines
     if (table == nullptr) die_out_of_memory();
-    madvise(table, bytes, MADV_HUGEPAGE);
+    if (large) madvise(table, bytes, MADV_HUGEPAGE);
     return table;
 }
 
@@ -112,13 +136,12 @@ int32_t get_state() {
     if (slot_count != 0) {
         // Names hold no zero byte, so a stored name equals the token exactly
         // when its first `length` bytes match and it ends there.
-        const std::size_t step = probe_step(hash);
-        for (std::size_t i = hash & (slot_count - 1); slots[i].number_plus_one != 0;
-             i = (i + step) & (slot_count - 1)) {
-            if (slots[i].hash != hash) continue;
-            const char* name = names[slots[i].number_plus_one - 1];
+        for (Probe probe(hash, slot_count); slots[probe.slot()].number_plus_one != 0; probe.next()) {
+            const Slot& slot = slots[probe.slot()];
+            if (slot.hash != hash) continue;
+            const char* name = names[slot.number_plus_one - 1];
             if (std::memcmp(name, yytext, length) == 0 && name[length] == '\0')
-                return static_cast<int32_t>(slots[i].number_plus_one - 1);
+                return static_cast<int32_t>(slot.number_plus_one - 1);
         }
     }
     return register_name(hash, length);
