@@ -74,25 +74,25 @@ def main():
     # measured on a one-line description and taken off. Loads of a few
     # milliseconds are at the mercy of the machine's other work, which only
     # ever slows a run down, so these figures are the best of many runs.
-    many = max(runs, 21)
+    many, some = max(runs, 21), max(runs, 9)
     best = lambda n, command: min(wall(command) for _ in range(n))
     startup = best(many, [ctrsim, w("select_small.ctr")])
     rows.append(("start-up, best of %d" % many, "%.2f ms" % (startup * 1e3),
                  "peak %d KiB" % peak_kib([ctrsim, w("select_small.ctr")])))
     per_line = {}
     for n in (10**4, 10**5, 10**6):
-        t = best(many if n < 10**6 else runs, [ctrsim, w("chain%d.ctr" % n)]) - startup
+        t = best(many if n < 10**6 else some, [ctrsim, w("chain%d.ctr" % n)]) - startup
         per_line[n] = t / n
         rows.append(("load chain of %d lines, best" % n, "%.1f ns/line" % (t / n * 1e9),
                      "peak %d KiB" % peak_kib([ctrsim, w("chain%d.ctr" % n)])))
     rows.append(("load per line, 10^6 / 10^4", "%.2f" % (per_line[10**6] / per_line[10**4]), "target <= 1.5"))
     # Names without a number are scattered over the registry's index.
     for n in (10**4, 10**6):
-        t = best(many if n < 10**6 else runs, [ctrsim, w("lettered%d.ctr" % n)]) - startup
+        t = best(many if n < 10**6 else some, [ctrsim, w("lettered%d.ctr" % n)]) - startup
         per_line[n] = t / n
         rows.append(("load lettered chain of %d lines, best" % n, "%.1f ns/line" % (t / n * 1e9), ""))
     rows.append(("load per line, lettered, 10^6 / 10^4", "%.2f" % (per_line[10**6] / per_line[10**4]), ""))
-    t = best(runs, [ctrsim, w("wide1000000.ctr")]) - startup
+    t = best(some, [ctrsim, w("wide1000000.ctr")]) - startup
     rss = peak_kib([ctrsim, w("wide1000000.ctr")])
     rows.append(("load 10^6 lines over 1000 states, best", "%.1f ns/line" % (t / 1e6 * 1e9),
                  "peak %d KiB = %.1f MB (target <= 28 MB)" % (rss, rss * 1024 / 1e6)))
