@@ -2,7 +2,6 @@
 // line of standard input through it.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/output.h"

@@ -1,7 +1,7 @@
 #include "machine/transition_table.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 #include "common/memory.h"
 #include "common/output.h"

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/memory.h"
 #include "common/output.h"
 #include "common/tables.h"
 #include "reader/tokens.h"
@@ -73,7 +74,7 @@ void start() {
     if (yyin == nullptr) yyin = stdin;
     room = initial_room;
     buffer = static_cast<char*>(std::malloc(room + 2));
-    if (buffer == nullptr) fail("Fatal error: out of dynamic memory\n");
+    if (buffer == nullptr) die_out_of_memory();
     started = true;
     set_up_buffer();
 }
