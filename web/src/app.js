@@ -1,0 +1,191 @@
+// The page: wires the editors, the diagram, the run and the tests panel to
+// the two workers (the ctrsim core, and Graphviz).
+import examples from 'ctrsim-examples';
+import { createEditor, positionOf } from './editor.js';
+import { createDiagram } from './diagram.js';
+import { createRunView } from './run-view.js';
+import { createTestsView } from './tests-view.js';
+import { startWorker, connect } from './workers.js';
+import { encodeState, decodeState, MAX_FIELD } from './share.js';
+
+const $ = (id) => document.getElementById(id);
+const STORAGE_KEY = 'ctrsim.last';
+
+function notice(text) {
+  const element = $('notice');
+  element.textContent = text;
+  element.hidden = text === '';
+}
+
+// What the page starts with: the link's fields, else the last machine kept
+// in this browser, else the first example.
+async function initialState() {
+  try {
+    const fromLink = await decodeState(location.hash);
+    if (fromLink) return { state: fromLink, from: 'link' };
+  } catch (error) {
+    notice(`This link cannot be read (${error.message}); it was ignored.`);
+  }
+  try {
+    const kept = JSON.parse(localStorage.getItem(STORAGE_KEY) ?? 'null');
+    if (kept && typeof kept === 'object') {
+      const state = {};
+      for (const field of ['description', 'input', 'tests', 'reference']) {
+        state[field] = typeof kept[field] === 'string' ? kept[field].slice(0, MAX_FIELD) : '';
+      }
+      return { state, from: 'storage' };
+    }
+  } catch {
+    // storage may be disabled or hold something else
+  }
+  const first = examples[0];
+  return { state: { description: first.description, input: first.strings[0] ?? '', tests: '', reference: '' }, from: 'example' };
+}
+
+async function main() {
+  const engine = connect(await startWorker('engine'));
+  const draw = connect(await startWorker('draw'));
+  const diagram = createDiagram($('diagram'));
+  const { state: start, from } = await initialState();
+
+  // The newest analysis (diagnostics, load result, drawing) of a text.
+  let analysed = { text: null, answer: null };
+  let analysing = null;
+  let drawnDot = null;
+
+  function analyse(text) {
+    if (analysed.text === text) return Promise.resolve(analysed.answer);
+    if (analysing?.text === text) return analysing.promise;
+    const promise = engine.call('analyse', { description: text }).then((answer) => {
+      analysed = { text, answer };
+      showAnalysis(answer);
+      return answer;
+    });
+    analysing = { text, promise };
+    return promise;
+  }
+
+  function showAnalysis(answer) {
+    const status = $('load-status');
+    const problems = answer.diagnostics.filter((d) => d.severity === 'error').length;
+    if (answer.loaded) {
+      const cautions = answer.diagnostics.length - problems;
+      status.className = 'load-status';
+      status.textContent = `${answer.states.length} states, ${answer.transitions.length} transitions` +
+        (cautions ? `, ${cautions} caution${cautions > 1 ? 's' : ''}` : '');
+      if (answer.dot !== drawnDot) {
+        drawnDot = answer.dot;
+        draw.call('draw', { dot: answer.dot }).then((drawn) => {
+          if (drawn.skipped || drawnDot !== answer.dot) return;
+          diagram.show(drawn.svg);
+          $('diagram').dataset.drawn = String(Number($('diagram').dataset.drawn ?? 0) + 1);
+        }, (error) => diagram.message(`Graphviz: ${error.message}`));
+      }
+    } else {
+      status.className = 'load-status bad';
+      status.textContent = answer.failure.message;
+    }
+  }
+
+  const machine = createEditor({
+    parent: $('editor'),
+    doc: start.description,
+    label: 'Machine description',
+    onChange: () => {
+      runView.discard();
+      keep();
+    },
+    lint: async (view) => {
+      const doc = view.state.doc;
+      const answer = await analyse(doc.toString());
+      if (view.state.doc !== doc) return [];
+      return answer.diagnostics.map((d) => {
+        const fromPos = positionOf(doc, d.line, d.column);
+        const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
+        const toPos = d.length > 0 ? Math.min(positionOf(doc, d.line, d.column + d.length), line.to) : line.to;
+        return { from: fromPos, to: Math.max(toPos, fromPos), severity: d.severity, message: d.message };
+      });
+    },
+  });
+  const reference = createEditor({
+    parent: $('reference-editor'),
+    doc: start.reference,
+    label: 'Reference machine description',
+    onChange: () => {
+      tests.clearComparison();
+      keep();
+    },
+  });
+
+  const prepare = () => analyse(machine.text());
+  const runView = createRunView({ engine, diagram, editor: machine, prepare });
+  const tests = createTestsView({
+    engine, prepare, reference,
+    bound: () => Math.max(1, Math.min(Math.floor(Number($('bound').value)) || 1e6, 1e8)),
+  });
+  runView.input = start.input;
+  tests.text = start.tests;
+
+  const current = () => ({ description: machine.text(), input: runView.input, tests: tests.text, reference: reference.text() });
+  let keeping = null;
+  function keep() {
+    clearTimeout(keeping);
+    keeping = setTimeout(() => {
+      try {
+        localStorage.setItem(STORAGE_KEY, JSON.stringify(current()));
+      } catch {
+        // storage full or disabled: the page works without it
+      }
+    }, 300);
+  }
+  $('input').addEventListener('input', keep);
+  $('tests-text').addEventListener('input', keep);
+
+  // Examples, bundled at build time from examples/.
+  const strings = $('example-strings');
+  function offerStrings(list) {
+    strings.replaceChildren(...list.map((s) => Object.assign(document.createElement('option'), { value: s })));
+  }
+  for (const select of [$('examples'), $('reference-example')]) {
+    for (const [index, example] of examples.entries()) {
+      select.append(Object.assign(document.createElement('option'), { value: String(index), textContent: example.name }));
+    }
+  }
+  $('examples').addEventListener('change', (event) => {
+    const example = examples[Number(event.target.value)];
+    if (!example) return;
+    machine.setText(example.description);
+    runView.input = example.strings[0] ?? '';
+    offerStrings(example.strings);
+    tests.text = '';
+    keep();
+  });
+  $('reference-example').addEventListener('change', (event) => {
+    const example = examples[Number(event.target.value)];
+    if (example) reference.setText(example.description);
+  });
+  const matching = examples.find((e) => e.description === start.description);
+  if (matching) {
+    $('examples').value = String(examples.indexOf(matching));
+    offerStrings(matching.strings);
+  }
+
+  $('share').addEventListener('click', async () => {
+    const fragment = await encodeState(current());
+    history.replaceState(null, '', `#${fragment}`);
+    try {
+      await navigator.clipboard.writeText(location.href);
+      notice('Link copied: it holds the machine, the input and the tests.');
+    } catch {
+      notice('The link is in the address bar: it holds the machine, the input and the tests.');
+    }
+  });
+
+  if (from === 'link') notice('Opened from a link. Nothing runs until you press a button.');
+  analyse(machine.text());
+  // For the browser tests and the benchmark.
+  window.ctrsimPage = { status: runView.status, analysed: () => analysed.answer };
+  document.body.dataset.ready = 'true';
+}
+
+main().catch((error) => notice(`The page could not start: ${error.message}`));

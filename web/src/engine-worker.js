@@ -1,0 +1,85 @@
+// The engine worker: the ctrsim core compiled to WebAssembly (src/web/glue.cpp)
+// behind a request/answer protocol. Every answer about the machine comes from
+// the core; this file only moves bytes in and out of its memory.
+import createEngine from 'ctrsim-engine';
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const ready = createEngine();
+
+// Calls an exported function of the glue. String arguments are copied into
+// the module's memory as (pointer, length) pairs; numbers pass as they are.
+// The glue leaves its answer in one buffer: result pointer, web_result_size().
+function call(engine, name, ...args) {
+  const pointers = [];
+  const flat = [];
+  for (const arg of args) {
+    if (typeof arg === 'string') {
+      const bytes = encoder.encode(arg);
+      const at = engine._malloc(bytes.length + 1);
+      engine.HEAPU8.set(bytes, at);
+      engine.HEAPU8[at + bytes.length] = 0;
+      pointers.push(at);
+      flat.push(at, bytes.length);
+    } else {
+      flat.push(arg);
+    }
+  }
+  try {
+    const at = engine[`_${name}`](...flat);
+    const size = engine._web_result_size();
+    return engine.HEAPU8.slice(at, at + size);
+  } finally {
+    for (const at of pointers) engine._free(at);
+  }
+}
+
+const json = (engine, name, ...args) => JSON.parse(decoder.decode(call(engine, name, ...args)));
+const text = (engine, name, ...args) => decoder.decode(call(engine, name, ...args));
+
+const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Steps per slice of a run. Between slices the worker reads its messages, so
+// other requests (a lint on a keystroke) are answered during a long run, and
+// a newer run or a cancel ends it.
+const SLICE = 1 << 18;
+let runs = 0; // number of the newest run
+
+async function run(engine, { input, maxSteps }, report) {
+  const mine = ++runs;
+  json(engine, 'web_run_start', input, maxSteps);
+  for (;;) {
+    const progress = json(engine, 'web_run_more', SLICE);
+    if (progress.done) return json(engine, 'web_run_result');
+    report(progress);
+    await pause();
+    if (runs !== mine) return { cancelled: true };
+  }
+}
+
+const operations = {
+  analyse: (engine, { description }) => json(engine, 'web_analyse', description),
+  config: (engine, { step }) => json(engine, 'web_config', step),
+  trace: (engine, { from, to }) => text(engine, 'web_trace', from, to),
+  grade: (engine, { tests, maxSteps }) => json(engine, 'web_grade', tests, maxSteps),
+  compare: (engine, { reference, maxLength, maxSteps }) =>
+    json(engine, 'web_compare', reference, maxLength, maxSteps),
+};
+
+self.onmessage = async (event) => {
+  const { id, op, args } = event.data;
+  if (op === 'cancel') {
+    ++runs;
+    return;
+  }
+  try {
+    const engine = await ready;
+    let result;
+    if (op === 'run') result = await run(engine, args, (progress) => self.postMessage({ id, progress }));
+    else if (operations[op]) result = operations[op](engine, args);
+    else throw new Error(`unknown request ${op}`);
+    self.postMessage({ id, result });
+  } catch (error) {
+    self.postMessage({ id, error: String(error?.message ?? error) });
+  }
+};

@@ -1,0 +1,65 @@
+// Starting the page's workers, and talking to them by request and answer.
+
+let inlineSources = null;
+
+function loadInlineSources() {
+  inlineSources ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'workers-inline.js';
+    script.onload = () => resolve(self.ctrsimWorkerSources);
+    script.onerror = () => reject(new Error('cannot load workers-inline.js'));
+    document.head.append(script);
+  });
+  return inlineSources;
+}
+
+// A worker from its file; where the page's origin may not start one from a
+// file (Chromium on file://), from the same code kept in a script.
+export async function startWorker(name) {
+  try {
+    return new Worker(`${name}.js`);
+  } catch {
+    const sources = await loadInlineSources();
+    const url = URL.createObjectURL(new Blob([sources[name]], { type: 'text/javascript' }));
+    return new Worker(url);
+  }
+}
+
+// Requests numbered one by one; each answer settles the request of its
+// number. Progress reports go to the request's onProgress.
+export function connect(worker) {
+  let next = 1;
+  const waiting = new Map();
+  let failure = null;
+  worker.onmessage = (event) => {
+    const { id, result, error, progress } = event.data;
+    const request = waiting.get(id);
+    if (!request) return;
+    if (progress !== undefined) {
+      request.onProgress?.(progress);
+      return;
+    }
+    waiting.delete(id);
+    if (error !== undefined) request.reject(new Error(error));
+    else request.resolve(result);
+  };
+  worker.onerror = (event) => {
+    failure = new Error(event.message || 'the worker stopped');
+    for (const request of waiting.values()) request.reject(failure);
+    waiting.clear();
+  };
+  return {
+    call(op, args = {}, onProgress = null) {
+      if (failure) return Promise.reject(failure);
+      const id = next++;
+      return new Promise((resolve, reject) => {
+        waiting.set(id, { resolve, reject, onProgress });
+        worker.postMessage({ id, op, args });
+      });
+    },
+    // Messages that need no answer, such as a cancel.
+    tell(op, args = {}) {
+      worker.postMessage({ id: 0, op, args });
+    },
+  };
+}
