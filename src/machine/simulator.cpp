@@ -3,70 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "machine/stepping.h"
 #include "machine/trace_format.h"
 
-namespace {
-
-bool holds(char cond, Counter value) {
-    if (cond == '=') return value == 0;
-    if (cond == '>') return value != 0;
-    return true;  // '*'
-}
-
-// The parser admits no other action, so this ends the program as a bug.
-[[noreturn]] void illegal_action(char action) {
-    std::string message = "Bug: Illegal counter action: '";
-    message += action;
-    message += "'\n";
-    end_with({message, 1});
-}
-
-void apply_action(char action, Counter& counter) {
-    switch (action) {
-        case '+': ++counter; break;
-        case '-':
-            if (counter != 0) --counter;
-            break;
-        case '=': break;
-        default: illegal_action(action);
-    }
-}
-
-const Transition* selected(const Machine& machine, const Configuration& at) {
-    const int ch = at.unread.empty() ? 0 : static_cast<unsigned char>(at.unread.front());
-    return find_transition(machine, at.state, ch, at.c1, at.c2);
-}
-
-void take(Configuration& at, const Transition* t) {
-    at.state = t->to_state;
-    apply_action(t->action1, at.c1);
-    apply_action(t->action2, at.c2);
-    if (t->symbol != 0) at.unread.remove_prefix(1);
-}
-
-bool accepts(const Configuration& at) { return at.unread.empty() && at.c1 == 0 && at.c2 == 0; }
-
-// The one stepping loop of every run: selects and takes transitions until
-// none is enabled or `max_steps` have been taken, calling `after_step` with
-// each new configuration.
-template <typename AfterStep>
-Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps, AfterStep after_step) {
-    Run run{{machine.start_state, input, 0, 0}, false, false, 0};
-    for (;;) {
-        const Transition* t = selected(machine, run.end);
-        if (t == nullptr) {
-            run.halted = true;
-            run.accepted = accepts(run.end);
-            return run;
-        }
-        if (run.steps == max_steps) return run;
-        take(run.end, t);
-        ++run.steps;
-        after_step(run.end);
-    }
-}
-
-}  // namespace
+using namespace stepping;
 
 const Transition* find_transition(const Machine& machine, int32_t state, int ch, Counter c1, Counter c2) {
     if (const uint32_t* heads = symbol_heads(machine.symbol_index, state)) {
@@ -119,8 +59,10 @@ Run trace_run(const Machine& machine, std::string_view input, Output& out, bool 
         out_text(out, "------------------------------------------------\n");
     }
     print_ID(machine, out, machine.start_state, input, 0, 0);
-    return run_steps(machine, input, max_steps,
-                     [&](const Configuration& at) { print_ID(machine, out, at.state, at.unread, at.c1, at.c2); });
+    return run_steps(machine, input, max_steps, [&](const Configuration& at, const Transition*) {
+        print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
+        return true;
+    });
 }
 
 int simulate(const Machine& machine, const char* input, Output& out, bool verbose) {
@@ -128,5 +70,5 @@ int simulate(const Machine& machine, const char* input, Output& out, bool verbos
 }
 
 Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {
-    return run_steps(machine, input, max_steps, [](const Configuration&) {});
+    return run_steps(machine, input, max_steps, [](const Configuration&, const Transition*) { return true; });
 }
