@@ -4,15 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "check/test_list.h"
 #include "common/escape.h"
-#include "common/memory.h"
 #include "common/output.h"
-#include "common/tables.h"
 #include "driver/load.h"
 #include "machine/simulator.h"
 
@@ -24,10 +21,7 @@ struct Options {
     uint64_t max_steps = 1000000;
 };
 
-[[noreturn]] void usage() {
-    std::fputs("Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n", stderr);
-    end_program(1);
-}
+[[noreturn]] void usage() { end_with({"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n", 1}); }
 
 bool parse_count(const char* text, uint64_t& value) {
     const char* end = text + std::strlen(text);
@@ -56,51 +50,45 @@ Options parse_command_line(int argc, char** argv) {
 std::vector<TestCase> read_tests(const char* path) {
     FILE* in = std::fopen(path, "r");
     if (in == nullptr) {
-        std::fprintf(stderr, "ctrsim-check: cannot open %s: %s\n", path, std::strerror(errno));
-        end_program(1);
+        end_with({"ctrsim-check: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", 1});
     }
     std::vector<TestCase> cases;
     std::string error;
     if (!read_test_list(in, cases, error)) {
-        std::fprintf(stderr, "ctrsim-check: %s: %s\n", path, error.c_str());
-        end_program(1);
+        end_with({"ctrsim-check: " + std::string(path) + ": " + error + "\n", 1});
     }
     std::fclose(in);
     return cases;
 }
 
-std::string outcome(const QuietRun& run, uint64_t max_steps) {
+std::string outcome(const Machine& machine, const Run& run, uint64_t max_steps) {
     if (!run.halted) return "no halt within " + std::to_string(max_steps) + " steps";
     if (run.accepted) return "ACCEPT";
-    return "REJECT (halted in " + std::string(state_table[run.end.state]) + ", c1 = " + std::to_string(run.end.c1) +
-           ", c2 = " + std::to_string(run.end.c2) + (run.end.unread.empty() ? "" : ", input left") + ")";
+    return "REJECT (halted in " + std::string(state_name(machine, run.end.state)) +
+           ", c1 = " + std::to_string(run.end.c1) + ", c2 = " + std::to_string(run.end.c2) +
+           (run.end.unread.empty() ? "" : ", input left") + ")";
 }
 
 int check(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    load_description(options.description);
+    const Machine machine = load_or_exit(options.description);
+    Output& out = standard_output();
     int passed = 0, failed = 0;
     for (const TestCase& test : read_tests(options.tests)) {
-        const QuietRun run = run_quietly(test.text, options.max_steps);
+        const Run run = run_quietly(machine, test.text, options.max_steps);
         if (run.halted && run.accepted == test.expect_accept) {
             ++passed;
             continue;
         }
         ++failed;
-        out_text(std::string(options.tests) + ":" + std::to_string(test.line) + ": \"" + escape_bytes(test.text) +
-                 "\": expected " + (test.expect_accept ? "ACCEPT" : "REJECT") + ", got " +
-                 outcome(run, options.max_steps) + "\n");
+        out_text(out, std::string(options.tests) + ":" + std::to_string(test.line) + ": \"" + escape_bytes(test.text) +
+                          "\": expected " + (test.expect_accept ? "ACCEPT" : "REJECT") + ", got " +
+                          outcome(machine, run, options.max_steps) + "\n");
     }
-    out_text(std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n");
+    out_text(out, std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n");
     return failed == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    try {
-        end_program(check(argc, argv));
-    } catch (const std::bad_alloc&) {
-        die_out_of_memory();
-    }
-}
+int main(int argc, char** argv) { run_program(check, argc, argv); }

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "common/tables.h"
-
 namespace {
+
+constexpr std::size_t max_input_length = 128;  // what ctrsim runs as one string
 
 // Parses one line without its newline; false when it is malformed.
 bool parse_case(std::string_view line, TestCase& out, std::string& why) {
@@ -15,7 +15,7 @@ bool parse_case(std::string_view line, TestCase& out, std::string& why) {
         if (!rest.empty()) rest.remove_prefix(1);
         // ctrsim ends a string at a zero byte; the verdict must be the same.
         rest = rest.substr(0, rest.find('\0'));
-        if (rest.size() > static_cast<std::size_t>(max_input_length)) {
+        if (rest.size() > max_input_length) {
             why = "the string is longer than 128 bytes";
             return false;
         }

@@ -2,29 +2,24 @@
 
 #include <cstdint>
 
-#include "common/memory.h"
-
 namespace {
 
 constexpr std::size_t chunk_size = 1 << 16;
 
-char* next = nullptr;  // free space of the current chunk
-std::size_t left = 0;
-
 }  // namespace
 
-void* arena_alloc(std::size_t size, std::size_t align) {
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(next) % align) % align;
-    if (pad + size > left) {
+void* arena_alloc(Arena& arena, std::size_t size, std::size_t align) {
+    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(arena.next) % align) % align;
+    if (pad + size > arena.left) {
         // A block larger than a quarter chunk gets a heap block of its own, so
         // that a long name never wastes the rest of a chunk.
-        if (size > chunk_size / 4) return xmalloc(size);
-        next = static_cast<char*>(xmalloc(chunk_size));
-        left = chunk_size;
+        if (size > chunk_size / 4) return arena.chunks.emplace_back(heap_array<char>(size)).get();
+        arena.next = arena.chunks.emplace_back(heap_array<char>(chunk_size)).get();
+        arena.left = chunk_size;
         pad = 0;
     }
-    void* block = next + pad;
-    next += pad + size;
-    left -= pad + size;
+    void* block = arena.next + pad;
+    arena.next += pad + size;
+    arena.left -= pad + size;
     return block;
 }

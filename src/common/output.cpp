@@ -7,71 +7,105 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "common/failure.h"
+#include "common/heap.h"
 
 namespace {
 
-char buffer[output_room];
-std::size_t used = 0;
-int terminal = -1;  // whether standard output is a terminal; -1 until known
+char stdout_buffer[output_room];
+char stderr_buffer[4096];
 
-bool is_terminal() {
-    if (terminal < 0) terminal = isatty(STDOUT_FILENO);
-    return terminal != 0;
-}
-
-[[noreturn]] void fail_write(int error) {
-    used = 0;
+[[noreturn]] void fail_write(Output& out, int error) {
+    out.used = 0;
     std::fprintf(stderr, "Error: cannot write to standard output: %s\n", std::strerror(error));
     std::exit(1);
 }
 
+Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line) {
+    Output o;
+    o.data = buffer;
+    o.room = room;
+    o.fd = fd;
+    o.each_line = each_line;
+    return o;
+}
+
 }  // namespace
 
-void out_flush() {
-    const char* data = buffer;
-    std::size_t left = used;
+Output& standard_output() {
+    static Output out =
+        descriptor_output(STDOUT_FILENO, stdout_buffer, sizeof stdout_buffer, isatty(STDOUT_FILENO) != 0);
+    return out;
+}
+
+Output& standard_error() {
+    static Output out = descriptor_output(STDERR_FILENO, stderr_buffer, sizeof stderr_buffer, true);
+    return out;
+}
+
+Output string_output(std::string& text) {
+    Output out;
+    out.room = 1 << 14;
+    out.storage = std::make_unique_for_overwrite<char[]>(out.room);
+    out.data = out.storage.get();
+    out.text = &text;
+    return out;
+}
+
+void out_flush(Output& out) {
+    if (out.text != nullptr) {
+        out.text->append(out.data, out.used);
+        out.used = 0;
+        return;
+    }
+    const char* data = out.data;
+    std::size_t left = out.used;
     while (left > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, left);
+        ssize_t written = write(out.fd, data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            fail_write(errno);
+            if (out.fd == STDOUT_FILENO) fail_write(out, errno);
+            break;  // nothing is left to tell about a failing standard error
         }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    used = 0;
+    out.used = 0;
 }
 
-char* out_reserve(std::size_t size) {
-    if (output_room - used < size) out_flush();
-    return buffer + used;
-}
-
-void out_commit(char* end) {
-    used = static_cast<std::size_t>(end - buffer);
-    if (is_terminal() && used > 0 && buffer[used - 1] == '\n') out_flush();
-}
-
-void out_text(std::string_view text) {
-    while (text.size() > output_room) {
-        out_text(text.substr(0, output_room));
-        text.remove_prefix(output_room);
+void out_text(Output& out, std::string_view text) {
+    while (text.size() > out.room) {
+        out_text(out, text.substr(0, out.room));
+        text.remove_prefix(out.room);
     }
-    char* at = out_reserve(text.size());
+    char* at = out_reserve(out, text.size());
     std::memcpy(at, text.data(), text.size());
-    out_commit(at + text.size());
+    out_commit(out, at + text.size());
 }
 
-void out_int(int64_t value) {
-    char* at = out_reserve(24);
-    out_commit(std::to_chars(at, at + 24, value).ptr);
-}
-
-void out_flush_if_terminal() {
-    if (is_terminal()) out_flush();
+void out_int(Output& out, int64_t value) {
+    char* at = out_reserve(out, 24);
+    out_commit(out, std::to_chars(at, at + 24, value).ptr);
 }
 
 void end_program(int status) {
-    out_flush();
+    out_flush(standard_error());
+    out_flush(standard_output());
     std::exit(status);
+}
+
+void end_with(const Failure& failure) {
+    out_text(standard_error(), failure.message);
+    out_flush(standard_error());
+    end_program(failure.status);
+}
+
+int run_program(int (*body)(int, char**), int argc, char** argv) {
+    try {
+        end_program(body(argc, argv));
+    } catch (const std::bad_alloc&) {
+        die_out_of_memory();
+    }
 }

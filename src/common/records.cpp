@@ -1,34 +1,37 @@
 #include "common/records.h"
 
-#include "common/memory.h"
+#include <functional>
 
 namespace {
 
-// 4096 records of 24 bytes a block: one heap call per block, not per line.
+// 4096 records a block: one heap call per block, not per line.
 constexpr uint32_t block_shift = 12;
 constexpr uint32_t block_records = 1u << block_shift;
 
-Transition** blocks = nullptr;
-uint32_t block_capacity = 0;
-uint32_t count = 0;
-
 }  // namespace
 
-Transition* new_transition() {
-    if (count == UINT32_MAX) die_out_of_memory();
-    const uint32_t block = count >> block_shift;
-    if ((count & (block_records - 1)) == 0) {
-        if (block == block_capacity) {
-            block_capacity = block_capacity == 0 ? 16 : block_capacity * 2;
-            blocks = static_cast<Transition**>(xrealloc(blocks, block_capacity * sizeof(Transition*)));
-        }
-        blocks[block] = static_cast<Transition*>(xmalloc(block_records * sizeof(Transition)));
+Transition* new_transition(Records& records) {
+    if (records.count == UINT32_MAX) die_out_of_memory();
+    const uint32_t block = records.count >> block_shift;
+    if ((records.count & (block_records - 1)) == 0) {
+        if (records.blocks.size() == records.blocks.capacity()) records.blocks.reserve(records.blocks.size() * 2 + 16);
+        records.blocks.push_back(heap_array<Transition>(block_records));
     }
-    Transition* record = &blocks[block][count & (block_records - 1)];
-    ++count;
+    Transition* record = &records.blocks[block][records.count & (block_records - 1)];
+    ++records.count;
     return record;
 }
 
-uint32_t transition_count() { return count; }
+Transition* transition_at(const Records& records, uint32_t number) {
+    return &records.blocks[number >> block_shift][number & (block_records - 1)];
+}
 
-Transition* transition_at(uint32_t number) { return &blocks[number >> block_shift][number & (block_records - 1)]; }
+uint32_t transition_number(const Records& records, const Transition* record) {
+    const std::less<const Transition*> before;
+    for (uint32_t b = 0; b < records.blocks.size(); ++b) {
+        const Transition* first = records.blocks[b].get();
+        if (!before(record, first) && before(record, first + block_records))
+            return (b << block_shift) + static_cast<uint32_t>(record - first);
+    }
+    return UINT32_MAX;
+}

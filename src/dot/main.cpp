@@ -1,13 +1,10 @@
 // ctrsim-dot DESCRIPTION: writes the machine as a Graphviz drawing, one node
 // per state and one edge per transition, labelled "symbol; conds / actions".
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "common/escape.h"
-#include "common/memory.h"
 #include "common/output.h"
-#include "common/tables.h"
 #include "driver/load.h"
 
 namespace {
@@ -25,31 +22,25 @@ std::string edge_label(const Transition& t) {
     return label;
 }
 
-void write_drawing() {
-    out_text("digraph ctrsim {\n  rankdir=LR;\n  node [shape=circle];\n");
-    out_text("  start [shape=point, style=invis];\n");
-    for (int32_t i = 0; i < num_states; ++i)
-        out_text("  s" + std::to_string(i) + " [label=\"" + escaped(state_table[i]) + "\"];\n");
-    out_text("  start -> s" + std::to_string(start_state) + ";\n");
-    for (int32_t i = 0; i < num_states; ++i)
-        for (const Transition* t = transition_table[i]; t != nullptr; t = t->next)
-            out_text("  s" + std::to_string(t->from_state) + " -> s" + std::to_string(t->to_state) + " [label=\"" +
-                     edge_label(*t) + "\"];\n");
-    out_text("}\n");
+void write_drawing(const Machine& m, Output& out) {
+    out_text(out, "digraph ctrsim {\n  rankdir=LR;\n  node [shape=circle];\n");
+    out_text(out, "  start [shape=point, style=invis];\n");
+    for (int32_t i = 0; i < m.num_states; ++i)
+        out_text(out, "  s" + std::to_string(i) + " [label=\"" + escaped(state_name(m, i)) + "\"];\n");
+    out_text(out, "  start -> s" + std::to_string(m.start_state) + ";\n");
+    for (int32_t i = 0; i < m.num_states; ++i)
+        for (const Transition* t = m.transition_table[static_cast<std::size_t>(i)]; t != nullptr; t = t->next)
+            out_text(out, "  s" + std::to_string(t->from_state) + " -> s" + std::to_string(t->to_state) + " [label=\"" +
+                              edge_label(*t) + "\"];\n");
+    out_text(out, "}\n");
+}
+
+int draw(int argc, char** argv) {
+    if (argc != 2) end_with({"Usage: ctrsim-dot DESCRIPTION\n", 1});
+    write_drawing(load_or_exit(argv[1]), standard_output());
+    return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("Usage: ctrsim-dot DESCRIPTION\n", stderr);
-        end_program(1);
-    }
-    try {
-        load_description(argv[1]);
-        write_drawing();
-    } catch (const std::bad_alloc&) {
-        die_out_of_memory();
-    }
-    end_program(0);
-}
+int main(int argc, char** argv) { run_program(draw, argc, argv); }

@@ -5,30 +5,36 @@
 #include <cstring>
 
 #include "common/output.h"
-#include "common/tables.h"
 #include "driver/load.h"
 #include "machine/simulator.h"
 
 namespace {
 
-const char* parse_command_line(int argc, char** argv) {
+constexpr int max_input_length = 128;
+
+struct CommandLine {
+    bool verbose_flag = false;
+    const char* path = nullptr;
+};
+
+CommandLine parse_command_line(int argc, char** argv) {
+    CommandLine line;
     int first = 1;
     if (argc > 1 && (std::strcmp(argv[1], "-v") == 0 || std::strcmp(argv[1], "--verbose") == 0)) {
-        verbose_flag = 1;
+        line.verbose_flag = true;
         first = 2;
     }
-    if (argc - first != 1) {
-        std::fputs("Wrong number of command line arguments\n", stderr);
-        end_program(1);
-    }
-    return argv[first];
+    if (argc - first != 1) end_with({"Wrong number of command line arguments\n", 1});
+    line.path = argv[first];
+    return line;
 }
 
 // Reads at most 128 characters; a longer line is run in pieces.
-bool read_input() {
-    if (verbose_flag) out_text("Enter a string (ctrl-D to exit): ");
-    out_flush_if_terminal();
-    return std::fgets(the_input, sizeof the_input, stdin) != nullptr;
+bool read_input(char* the_input, bool verbose_flag) {
+    Output& out = standard_output();
+    if (verbose_flag) out_text(out, "Enter a string (ctrl-D to exit): ");
+    if (out.each_line) out_flush(out);  // the prompt is seen before the read waits
+    return std::fgets(the_input, max_input_length + 1, stdin) != nullptr;
 }
 
 void cut_at_newline(char* text) {
@@ -36,19 +42,23 @@ void cut_at_newline(char* text) {
     *text = '\0';
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    load_description(parse_command_line(argc, argv));
-    while (read_input()) {
+int run(int argc, char** argv) {
+    const CommandLine line = parse_command_line(argc, argv);
+    const Machine machine = load_or_exit(line.path, line.verbose_flag);
+    Output& out = standard_output();
+    char the_input[max_input_length + 1];
+    while (read_input(the_input, line.verbose_flag)) {
         cut_at_newline(the_input);
-        out_text(simulate(the_input) ? "----ACCEPT\n" : "----REJECT\n");
+        out_text(out, simulate(machine, the_input, out, line.verbose_flag) ? "----ACCEPT\n" : "----REJECT\n");
     }
-    out_text("\n");
+    out_text(out, "\n");
     if (std::ferror(stdin)) {
         // The newline above is kept, but a failed read is no end of input.
-        std::fprintf(stderr, "Error: cannot read standard input: %s\n", std::strerror(errno));
-        end_program(1);
+        end_with({"Error: cannot read standard input: " + std::string(std::strerror(errno)) + "\n", 1});
     }
-    end_program(0);
+    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { run_program(run, argc, argv); }

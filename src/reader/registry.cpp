@@ -1,6 +1,5 @@
-// state_set is the list the rest of the program sees. Beside it the registry
-// keeps the names in number order and an open-addressing hash index of
-// 8-byte slots, so that a name is found without walking the list.
+// The registry keeps the names in number order and an open-addressing hash
+// index of 8-byte slots, so that a name is found without a walk.
 #include "reader/registry.h"
 
 #include <sys/mman.h>
@@ -8,23 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/arena.h"
-#include "common/memory.h"
-#include "common/output.h"
-#include "common/tables.h"
+#include "common/heap.h"
 
 namespace {
 
-struct Slot {
-    uint32_t hash;
-    uint32_t number_plus_one;  // 0 for an empty slot
-};
-
-Slot* slots = nullptr;
-std::size_t slot_count = 0;  // a power of two, or 0 before the first name
-
-char** names = nullptr;  // by state number; becomes state_table
-std::size_t names_capacity = 0;
+using Slot = Registry::Slot;
 
 // Generated machines number their states (#q0, #q1, ...), so a name's
 // trailing decimal digits are added to the hash of the rest as a number:
@@ -95,69 +82,48 @@ void* alloc_table(std::size_t bytes) {
     if (large) bytes = (bytes + huge - 1) / huge * huge;
     void* table = std::aligned_alloc(large ? huge : 64, bytes);  // lines start on cache lines
     if (table == nullptr) die_out_of_memory();
+#ifdef MADV_HUGEPAGE
     if (large) madvise(table, bytes, MADV_HUGEPAGE);
+#endif
     return table;
 }
 
 // Keeps the index at most half full.
-void grow_index() {
-    const std::size_t count = slot_count == 0 ? 64 : slot_count * 2;
-    auto* table = static_cast<Slot*>(alloc_table(count * sizeof(Slot)));
-    std::memset(table, 0, count * sizeof(Slot));
-    for (std::size_t i = 0; i < slot_count; ++i)
-        if (slots[i].number_plus_one != 0) insert_slot(table, count, slots[i]);
-    std::free(slots);
-    slots = table;
-    slot_count = count;
+void grow_index(Registry& r) {
+    const std::size_t count = r.slot_count == 0 ? 64 : r.slot_count * 2;
+    HeapBlock<Slot[]> table(static_cast<Slot*>(alloc_table(count * sizeof(Slot))));
+    std::memset(table.get(), 0, count * sizeof(Slot));
+    for (std::size_t i = 0; i < r.slot_count; ++i)
+        if (r.slots[i].number_plus_one != 0) insert_slot(table.get(), count, r.slots[i]);
+    r.slots = std::move(table);
+    r.slot_count = count;
 }
 
-int32_t register_name(uint32_t hash, std::size_t length) {
-    if (static_cast<std::size_t>(num_states) * 2 >= slot_count) grow_index();
-    if (static_cast<std::size_t>(num_states) == names_capacity) {
-        names_capacity = names_capacity == 0 ? 64 : names_capacity * 2;
-        names = static_cast<char**>(xrealloc(names, names_capacity * sizeof(char*)));
-    }
-    auto* entry = static_cast<StateEntry*>(arena_alloc(sizeof(StateEntry), alignof(StateEntry)));
-    entry->name = static_cast<char*>(arena_alloc(length + 1, 1));
-    std::memcpy(entry->name, yytext, length + 1);  // the scanner ends the text with a zero
-    entry->number = num_states++;
-    entry->next = state_set;
-    state_set = entry;
-    names[entry->number] = entry->name;
-    insert_slot(slots, slot_count, {hash, static_cast<uint32_t>(entry->number) + 1});
-    return entry->number;
+int32_t register_name(Registry& r, Arena& arena, uint32_t hash, std::string_view name) {
+    const auto number = static_cast<uint32_t>(r.names.size());
+    if (number == INT32_MAX) die_out_of_memory();
+    if (static_cast<std::size_t>(number) * 2 >= r.slot_count) grow_index(r);
+    auto* copy = static_cast<char*>(arena_alloc(arena, name.size() + 1, 1));
+    std::memcpy(copy, name.data(), name.size());
+    copy[name.size()] = '\0';
+    r.names.push_back(copy);
+    r.lengths.push_back(static_cast<uint32_t>(name.size()));
+    insert_slot(r.slots.get(), r.slot_count, {hash, number + 1});
+    return static_cast<int32_t>(number);
 }
 
 }  // namespace
 
-int32_t get_state() {
-    const std::size_t length = static_cast<std::size_t>(yyleng);
-    const uint32_t hash = hash_name(yytext, length);
-    if (slot_count != 0) {
-        // Names hold no zero byte, so a stored name equals the token exactly
-        // when its first `length` bytes match and it ends there.
-        for (Probe probe(hash, slot_count); slots[probe.slot()].number_plus_one != 0; probe.next()) {
-            const Slot& slot = slots[probe.slot()];
+int32_t get_state(Registry& r, Arena& arena, std::string_view name) {
+    const uint32_t hash = hash_name(name.data(), name.size());
+    if (r.slot_count != 0) {
+        for (Probe probe(hash, r.slot_count); r.slots[probe.slot()].number_plus_one != 0; probe.next()) {
+            const Slot& slot = r.slots[probe.slot()];
             if (slot.hash != hash) continue;
-            const char* name = names[slot.number_plus_one - 1];
-            if (std::memcmp(name, yytext, length) == 0 && name[length] == '\0')
-                return static_cast<int32_t>(slot.number_plus_one - 1);
+            const uint32_t number = slot.number_plus_one - 1;
+            if (r.lengths[number] == name.size() && std::memcmp(r.names[number], name.data(), name.size()) == 0)
+                return static_cast<int32_t>(number);
         }
     }
-    return register_name(hash, length);
-}
-
-// The registry already holds the names in number order: the same array that
-// filling one from state_set would give.
-void build_state_table() { state_table = names; }
-
-void print_state_table() {
-    out_text("States (number, name):\n");
-    for (int32_t i = 0; i < num_states; ++i) {
-        out_text("  ");
-        out_int(i);
-        out_text(", ");
-        out_text(state_table[i]);
-        out_text(i == start_state ? "      (start state)\n" : "\n");
-    }
+    return register_name(r, arena, hash, name);
 }

@@ -1,6 +1,6 @@
 // Hand-written scanner over one growable buffer.
 //
-// The buffer holds the bytes read from yyin with two zero bytes behind the
+// The buffer holds the bytes read from the stream (or taken from memory) with two zero bytes behind the
 // last one. Zero bytes inside the data are ordinary bytes: the end of the data
 // is known by position (data_end), never by a zero. yytext points into the
 // buffer; the byte behind the token is replaced by a zero and put back at the
@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -16,9 +17,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "common/memory.h"
-#include "common/output.h"
-#include "common/tables.h"
+#include "common/heap.h"
 #include "reader/tokens.h"
 
 namespace {
@@ -43,72 +42,67 @@ constexpr std::array<unsigned char, 256> byte_kind = make_byte_kinds();
 constexpr std::size_t initial_room = 16384;
 constexpr std::size_t block_size = 8192;
 
-char* buffer = nullptr;  // room bytes of data, then two zero end marks
-std::size_t room = 0;
-std::size_t data_end = 0;     // bytes of data in the buffer
-std::size_t token_start = 0;  // first byte of the token being recognised
-std::size_t cursor = 0;       // next byte to look at
-bool started = false;
-bool from_terminal = false;
-bool holding = false;  // buffer[cursor] was replaced by yytext's end zero
-char held_byte = 0;
+constexpr const char* read_failed = "Fatal error: reading the description failed\n";
+constexpr const char* buffer_overflow = "Fatal error: scanner input buffer overflow\n";
 
-[[noreturn]] void fail(const char* message) {
-    std::fputs(message, stderr);
-    end_program(2);
-}
-
-void mark_end_of_data() {
-    buffer[data_end] = '\0';
-    buffer[data_end + 1] = '\0';
+void mark_end_of_data(Scanner& s) {
+    s.buffer[s.data_end] = '\0';
+    s.buffer[s.data_end + 1] = '\0';
 }
 
 // Empties the buffer and notes again whether the stream is a terminal.
-void set_up_buffer() {
-    data_end = token_start = cursor = 0;
-    mark_end_of_data();
-    from_terminal = isatty(fileno(yyin)) != 0;
+void set_up_buffer(Scanner& s) {
+    s.data_end = s.token_start = s.cursor = 0;
+    mark_end_of_data(s);
+    s.from_terminal = s.yyin != nullptr && isatty(fileno(s.yyin)) != 0;
 }
 
-void start() {
-    if (yyin == nullptr) yyin = stdin;
-    room = initial_room;
-    buffer = static_cast<char*>(std::malloc(room + 2));
-    if (buffer == nullptr) die_out_of_memory();
-    started = true;
-    set_up_buffer();
+void start(Scanner& s) {
+    s.room = initial_room;
+    s.buffer = static_cast<char*>(xmalloc(s.room + 2));
+    s.started = true;
+    set_up_buffer(s);
 }
 
 // Doubles the room; a token may not outgrow what yyleng can count.
-void grow() {
+bool grow(Scanner& s) {
     constexpr std::size_t most = INT_MAX;
-    if (room == most) fail("Fatal error: scanner input buffer overflow\n");
-    const std::size_t bigger_room = room > most / 2 ? most : room * 2;
-    char* bigger = static_cast<char*>(std::realloc(buffer, bigger_room + 2));
-    if (bigger == nullptr) fail("Fatal error: scanner input buffer overflow\n");
-    buffer = bigger;
-    room = bigger_room;
+    if (s.room == most) return false;
+    const std::size_t bigger_room = s.room > most / 2 ? most : s.room * 2;
+    char* bigger = static_cast<char*>(std::realloc(s.buffer, bigger_room + 2));
+    if (bigger == nullptr) return false;
+    s.buffer = bigger;
+    s.room = bigger_room;
+    return true;
 }
 
-[[noreturn]] void fail_read() { fail("Fatal error: reading the description failed\n"); }
+std::size_t read_bytes(Scanner& s, char* into, std::size_t wanted) {
+    const std::size_t got = std::min(wanted, s.bytes.size() - s.bytes_taken);
+    std::memcpy(into, s.bytes.data() + s.bytes_taken, got);
+    s.bytes_taken += got;
+    return got;
+}
 
-std::size_t read_block(char* into, std::size_t wanted) {
+std::size_t read_block(Scanner& s, char* into, std::size_t wanted) {
     for (;;) {
-        std::size_t got = std::fread(into, 1, wanted, yyin);
-        if (got > 0 || !std::ferror(yyin)) return got;
-        if (errno != EINTR) fail_read();
-        std::clearerr(yyin);
+        std::size_t got = std::fread(into, 1, wanted, s.yyin);
+        if (got > 0 || !std::ferror(s.yyin)) return got;
+        if (errno != EINTR) {
+            s.failure = read_failed;
+            return 0;
+        }
+        std::clearerr(s.yyin);
     }
 }
 
 // From a terminal: byte by byte up to a newline, so that nothing waits for
 // input beyond the current line.
-std::size_t read_terminal(char* into, std::size_t wanted) {
+std::size_t read_terminal(Scanner& s, char* into, std::size_t wanted) {
     std::size_t got = 0;
     while (got < wanted) {
-        int c = std::getc(yyin);
+        int c = std::getc(s.yyin);
         if (c == EOF) {
-            if (std::ferror(yyin)) fail_read();
+            if (std::ferror(s.yyin)) s.failure = read_failed;
             break;
         }
         into[got++] = static_cast<char>(c);
@@ -117,111 +111,115 @@ std::size_t read_terminal(char* into, std::size_t wanted) {
     return got;
 }
 
-// Keeps the unfinished token, reads more behind it; false at end of stream.
-bool refill() {
-    if (token_start > 0) {
-        std::memmove(buffer, buffer + token_start, data_end - token_start);
-        cursor -= token_start;
-        data_end -= token_start;
-        token_start = 0;
+// Keeps the unfinished token, reads more behind it; false at the end of the
+// stream and after a failure.
+bool refill(Scanner& s) {
+    if (s.failure != nullptr) return false;
+    if (s.token_start > 0) {
+        std::memmove(s.buffer, s.buffer + s.token_start, s.data_end - s.token_start);
+        s.cursor -= s.token_start;
+        s.data_end -= s.token_start;
+        s.token_start = 0;
     }
-    if (data_end == room) grow();
-    std::size_t wanted = room - data_end;
+    if (s.data_end == s.room && !grow(s)) {
+        s.failure = buffer_overflow;
+        return false;
+    }
+    std::size_t wanted = s.room - s.data_end;
     if (wanted > block_size) wanted = block_size;
-    std::size_t got = from_terminal ? read_terminal(buffer + data_end, wanted) : read_block(buffer + data_end, wanted);
-    data_end += got;
-    mark_end_of_data();
-    return got > 0;
+    char* into = s.buffer + s.data_end;
+    std::size_t got = s.yyin == nullptr ? read_bytes(s, into, wanted)
+                      : s.from_terminal ? read_terminal(s, into, wanted)
+                                        : read_block(s, into, wanted);
+    s.data_end += got;
+    mark_end_of_data(s);
+    return got > 0 && s.failure == nullptr;
 }
 
-inline bool have_byte() { return cursor < data_end || refill(); }
+inline bool have_byte(Scanner& s) { return s.cursor < s.data_end || refill(s); }
 
 // Consumes the next byte when it is `expected`.
-inline bool next_is(char expected) {
-    if (!have_byte() || buffer[cursor] != expected) return false;
-    ++cursor;
+inline bool next_is(Scanner& s, char expected) {
+    if (!have_byte(s) || s.buffer[s.cursor] != expected) return false;
+    ++s.cursor;
     return true;
 }
 
-int finish(int code) {
-    yytext = buffer + token_start;
-    yyleng = static_cast<int>(cursor - token_start);
-    held_byte = buffer[cursor];
-    buffer[cursor] = '\0';
-    holding = true;
+int finish(Scanner& s, int code) {
+    s.yytext = s.buffer + s.token_start;
+    s.yyleng = static_cast<int>(s.cursor - s.token_start);
+    s.held_byte = s.buffer[s.cursor];
+    s.buffer[s.cursor] = '\0';
+    s.holding = true;
     return code;
 }
 
-void skip_comment_body() {
+void skip_comment_body(Scanner& s) {
     for (;;) {
-        const void* newline = std::memchr(buffer + cursor, '\n', data_end - cursor);
+        const void* newline = std::memchr(s.buffer + s.cursor, '\n', s.data_end - s.cursor);
         if (newline != nullptr) {
-            cursor = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer);
+            s.cursor = static_cast<std::size_t>(static_cast<const char*>(newline) - s.buffer);
             return;
         }
-        cursor = data_end;
-        if (!refill()) return;  // cut short by the end of input: still one comment
+        s.cursor = s.data_end;
+        if (!refill(s)) return;  // cut short by the end of input: still one comment
     }
+}
+
+// The end of input, or a failure: empty text over the two end marks.
+int end_of_input(Scanner& s) {
+    yywrap();
+    set_up_buffer(s);
+    s.yytext = s.buffer;
+    return TOKEN_END;
 }
 
 }  // namespace
 
+Scanner::~Scanner() { std::free(buffer); }
+
 int yywrap() { return 1; }
 
-void reset_scanner(FILE* in) {
-    std::free(buffer);
-    buffer = nullptr;
-    room = data_end = token_start = cursor = 0;
-    started = holding = from_terminal = false;
-    yyin = in;
-    yytext = nullptr;
-    yyleng = 0;
-    line_count = 1;
-}
-
-int yylex() {
-    if (!started) start();
-    if (holding) {
-        buffer[cursor] = held_byte;
-        holding = false;
+int yylex(Scanner& s) {
+    if (!s.started) start(s);
+    if (s.holding) {
+        s.buffer[s.cursor] = s.held_byte;
+        s.holding = false;
     }
+    if (s.failure != nullptr) return end_of_input(s);
     for (;;) {
-        token_start = cursor;
-        if (!have_byte()) {
-            yywrap();
-            set_up_buffer();
-            yytext = buffer;
-            return TOKEN_END;
-        }
-        const char c = buffer[cursor++];
+        s.token_start = s.cursor;
+        if (!have_byte(s)) return end_of_input(s);
+        const char c = s.buffer[s.cursor++];
         switch (c) {
             case ' ':
             case '\t':
                 // Blanks are dropped as they are passed, so a long run of them
                 // never has to be kept in the buffer.
                 while (true) {
-                    token_start = cursor;
-                    if (!have_byte() || byte_kind[static_cast<unsigned char>(buffer[cursor])] != KIND_BLANK) break;
-                    ++cursor;
+                    s.token_start = s.cursor;
+                    if (!have_byte(s) || byte_kind[static_cast<unsigned char>(s.buffer[s.cursor])] != KIND_BLANK) break;
+                    ++s.cursor;
                 }
                 continue;
-            case '\n': ++line_count; return finish(TOKEN_NEWLINE);
-            case '(': return finish(TOKEN_LPAREN);
-            case ')': return finish(TOKEN_RPAREN);
-            case ',': return finish(TOKEN_COMMA);
-            case '-': return finish(next_is('>') ? TOKEN_ARROW : TOKEN_ACTION);
-            case '+': return finish(TOKEN_ACTION);
+            case '\n': ++s.line_count; return finish(s, TOKEN_NEWLINE);
+            case '(': return finish(s, TOKEN_LPAREN);
+            case ')': return finish(s, TOKEN_RPAREN);
+            case ',': return finish(s, TOKEN_COMMA);
+            case '-': return finish(s, next_is(s, '>') ? TOKEN_ARROW : TOKEN_ACTION);
+            case '+': return finish(s, TOKEN_ACTION);
             case '*':
-            case '>': return finish(TOKEN_COND);
-            case '=': return finish(TOKEN_EQUAL);
+            case '>': return finish(s, TOKEN_COND);
+            case '=': return finish(s, TOKEN_EQUAL);
             case '#':
-                while (have_byte() && byte_kind[static_cast<unsigned char>(buffer[cursor])] == KIND_NAME) ++cursor;
-                return finish(TOKEN_STATE);
+                while (have_byte(s) && byte_kind[static_cast<unsigned char>(s.buffer[s.cursor])] == KIND_NAME)
+                    ++s.cursor;
+                return finish(s, TOKEN_STATE);
             case '/':
-                if (!next_is('/')) return finish(TOKEN_CHAR);
-                skip_comment_body();
-                return finish(TOKEN_COMMENT);
-            default: return finish(TOKEN_CHAR);
+                if (!next_is(s, '/')) return finish(s, TOKEN_CHAR);
+                skip_comment_body(s);
+                return finish(s, TOKEN_COMMENT);
+            default: return finish(s, TOKEN_CHAR);
         }
     }
 }

@@ -1,38 +1,36 @@
 // State numbers from the registry: first appearance order, exact byte
 // comparison, and names whose hashes meet (numbered names, leading zeros,
 // long digit runs).
+#include "reader/registry.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "common/tables.h"
-#include "reader/registry.h"
-
 namespace {
 
-int32_t number_of(std::string name) {
-    name.push_back('\0');  // the scanner ends every token text with a zero
-    yytext = name.data();
-    yyleng = static_cast<int>(name.size() - 1);
-    return get_state();
-}
+Registry registry;
+Arena arena;
+
+int32_t number_of(const std::string& name) { return get_state(registry, arena, name); }
+int32_t num_states() { return static_cast<int32_t>(registry.names.size()); }
 
 TEST(Registry, NumbersInOrderOfFirstAppearance) {
-    const int32_t base = num_states;
+    const int32_t base = num_states();
     // Names that share their digits, differ by leading zeros, case or an
     // underscore, or carry more digits than fit in 32 bits.
     const std::vector<std::string> names = {
-        "#q1",  "#q01",         "#q001",       "#Q1",          "#q_1",         "#q",          "#r1",
+        "#q1",  "#q01",         "#q001",        "#Q1",           "#q_1",         "#q",           "#r1",
         "#q10", "#q0000000001", "#q1000000000", "#q99999999999", "#q4294967297", "#q4294967296", "#q1_"};
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(number_of(names[i]), base + static_cast<int32_t>(i));
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(number_of(names[i]), base + static_cast<int32_t>(i));
-    EXPECT_EQ(num_states, base + static_cast<int32_t>(names.size()));
+    EXPECT_EQ(num_states(), base + static_cast<int32_t>(names.size()));
 }
 
 TEST(Registry, ManyNumberedNamesFoundAgainInAnyOrder) {
-    const int32_t base = num_states;
+    const int32_t base = num_states();
     constexpr int count = 200000;
     for (int i = 0; i < count; ++i) ASSERT_EQ(number_of("#n" + std::to_string(i)), base + i);
     // A second family whose numbers overlap the first one's.
@@ -43,7 +41,7 @@ TEST(Registry, ManyNumberedNamesFoundAgainInAnyOrder) {
         ASSERT_EQ(number_of("#n" + std::to_string(i)), base + i);
         ASSERT_EQ(number_of("#m" + std::to_string(i)), base + count + i);
     }
-    EXPECT_EQ(num_states, base + 2 * count);
+    EXPECT_EQ(num_states(), base + 2 * count);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "common/memory.h"
+#include "common/heap.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/output.h"
 
