@@ -1,19 +1,30 @@
 # ctrsim-dot: the drawing of a machine, quoting odd bytes, load errors.
 from golden import case, NO_START
 
-HEAD = b'digraph ctrsim {\n  rankdir=LR;\n  node [shape=circle];\n  start [shape=point, style=invis];\n'
+HEAD = (b'digraph ctrsim {\n  node [shape=circle];\n  edge [fontname="monospace", fontsize=12];\n'
+        b'  start [shape=point, style=invis];\n')
 
 CASES = [
+    # Transitions between the same two states share one edge, a label line
+    # each, in file order; edges follow the source state's number.
     case("small machine",
          desc=b"(#q, a, =, >) -> (#, +, -)\n(#, , *, *) -> (#q, =, =)\n(#, \", *, *) -> (#, =, =)\n"
               b"(#, \\, >, =) -> (#q, -, =)\n(#q, \xe9, *, *) -> (#q, =, =)\n(#q, \r, =, =) -> (#q, =, =)\n",
          stdout=HEAD + b'  s0 [label="#q"];\n  s1 [label="#"];\n  start -> s1;\n'
-                b'  s0 -> s1 [label="a; =,> / +,-"];\n'
-                b'  s0 -> s0 [label="\\\\xE9; *,* / =,="];\n'
-                b'  s0 -> s0 [label="\\\\x0D; =,= / =,="];\n'
-                b'  s1 -> s0 [label="\xce\xb5; *,* / =,="];\n'
-                b'  s1 -> s1 [label="\\"; *,* / =,="];\n'
-                b'  s1 -> s0 [label="\\\\; >,= / -,="];\n'
+                b'  s0 -> s1 [label="a, =, > / +, -\\l"];\n'
+                b'  s0 -> s0 [label="\\\\xE9, *, * / =, =\\l\\\\x0D, =, = / =, =\\l"];\n'
+                b'  s1 -> s0 [label="\xce\xb5, *, * / =, =\\l\\\\, >, = / -, =\\l"];\n'
+                b'  s1 -> s1 [label="\\", *, * / =, =\\l"];\n'
+                b"}\n"),
+    # Edges of a later state come after those of an earlier one, even when
+    # the later state's line comes first.
+    case("edge order",
+         desc=b"(#b, x, *, *) -> (#, =, =)\n(#, y, *, *) -> (#b, =, =)\n(#, z, *, *) -> (#, =, =)\n"
+              b"(#, w, =, *) -> (#b, =, =)\n",
+         stdout=HEAD + b'  s0 [label="#b"];\n  s1 [label="#"];\n  start -> s1;\n'
+                b'  s0 -> s1 [label="x, *, * / =, =\\l"];\n'
+                b'  s1 -> s0 [label="y, *, * / =, =\\lw, =, * / =, =\\l"];\n'
+                b'  s1 -> s1 [label="z, *, * / =, =\\l"];\n'
                 b"}\n"),
     case("no start state", desc=b"", stderr=NO_START, status=1),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, *, *) -> (#, =, =)\n",
