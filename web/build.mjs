@@ -37,7 +37,11 @@ async function readExamples(dir) {
     } catch {
       // a machine without strings
     }
-    list.push({ name, description, strings });
+    // The menu shows the name with the start of the first comment line:
+    // "anbn: a^n b^n".
+    const first = description.match(/^\/\/\s*([^:\n]*)/);
+    const title = first ? `${name}: ${first[1].trim()}` : name;
+    list.push({ name, title, description, strings });
   }
   // The a^n b^n machine of the README first: the page opens on it.
   list.sort((a, b) => (a.name === 'anbn' ? -1 : b.name === 'anbn' ? 1 : 0));

@@ -48,7 +48,7 @@ Output& standard_error() {
 Output string_output(std::string& text) {
     Output out;
     out.room = 1 << 14;
-    out.storage = std::make_unique_for_overwrite<char[]>(out.room);
+    out.storage.reset(new char[out.room]);  // left uninitialised, as it is written before read
     out.data = out.storage.get();
     out.text = &text;
     return out;

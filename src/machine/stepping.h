@@ -50,14 +50,14 @@ inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1
 
 }  // namespace stepping
 
-// The one stepping loop of every run: selects and takes transitions until
-// none is enabled or `max_steps` have been taken, calling
+// The one stepping loop of every run: from `start`, selects and takes
+// transitions until none is enabled or `max_steps` have been taken, calling
 // `after_step(configuration, transition)` after each step with the new
 // configuration and the transition taken; when it returns false the run
-// stops there, not halted.
+// stops there, not halted. The steps counted are those from `start`.
 template <typename AfterStep>
-Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps, AfterStep after_step) {
-    Run run{{machine.start_state, input, 0, 0}, false, false, 0};
+Run run_steps_from(const Machine& machine, const Configuration& start, uint64_t max_steps, AfterStep after_step) {
+    Run run{start, false, false, 0};
     using namespace stepping;
     for (;;) {
         const Transition* t = selected(machine, run.end);
@@ -71,4 +71,10 @@ Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps
         ++run.steps;
         if (!after_step(run.end, t)) return run;
     }
+}
+
+// A run from the start state with both counters at zero.
+template <typename AfterStep>
+Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps, AfterStep after_step) {
+    return run_steps_from(machine, {machine.start_state, input, 0, 0}, max_steps, after_step);
 }

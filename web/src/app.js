@@ -17,6 +17,9 @@ function notice(text) {
   element.hidden = text === '';
 }
 
+// The example's first string that is not empty: something to run.
+const firstString = (example) => example.strings.find((s) => s !== '') ?? '';
+
 // What the page starts with: the link's fields, else the last machine kept
 // in this browser, else the first example.
 async function initialState() {
@@ -39,7 +42,7 @@ async function initialState() {
     // storage may be disabled or hold something else
   }
   const first = examples[0];
-  return { state: { description: first.description, input: first.strings[0] ?? '', tests: '', reference: '' }, from: 'example' };
+  return { state: { description: first.description, input: firstString(first), tests: '', reference: '' }, from: 'example' };
 }
 
 async function main() {
@@ -110,6 +113,7 @@ async function main() {
   const reference = createEditor({
     parent: $('reference-editor'),
     doc: start.reference,
+    height: '10rem',
     label: 'Reference machine description',
     onChange: () => {
       tests.clearComparison();
@@ -148,14 +152,14 @@ async function main() {
   }
   for (const select of [$('examples'), $('reference-example')]) {
     for (const [index, example] of examples.entries()) {
-      select.append(Object.assign(document.createElement('option'), { value: String(index), textContent: example.name }));
+      select.append(Object.assign(document.createElement('option'), { value: String(index), textContent: example.title }));
     }
   }
   $('examples').addEventListener('change', (event) => {
     const example = examples[Number(event.target.value)];
     if (!example) return;
     machine.setText(example.description);
-    runView.input = example.strings[0] ?? '';
+    runView.input = firstString(example);
     offerStrings(example.strings);
     tests.text = '';
     keep();
@@ -184,7 +188,12 @@ async function main() {
   if (from === 'link') notice('Opened from a link. Nothing runs until you press a button.');
   analyse(machine.text());
   // For the browser tests and the benchmark.
-  window.ctrsimPage = { status: runView.status, analysed: () => analysed.answer };
+  window.ctrsimPage = {
+    status: runView.status,
+    analysed: () => analysed.answer,
+    text: () => machine.text(),
+    setText: (text) => machine.setText(text),
+  };
   document.body.dataset.ready = 'true';
 }
 

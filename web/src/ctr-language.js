@@ -40,13 +40,14 @@ const description = StreamLanguage.define({
   },
 });
 
+// Colours from the page's variables, which follow the light or dark theme.
 const style = HighlightStyle.define([
-  { tag: tags.comment, class: 'tok-comment' },
-  { tag: tags.variableName, class: 'tok-state' },
-  { tag: tags.string, class: 'tok-symbol' },
-  { tag: tags.keyword, class: 'tok-op' },
-  { tag: tags.operator, class: 'tok-arrow' },
-  { tag: tags.invalid, class: 'tok-invalid' },
+  { tag: tags.comment, color: 'var(--muted)', fontStyle: 'italic' },
+  { tag: tags.variableName, color: 'var(--tok-state)', fontWeight: '600' },
+  { tag: tags.string, color: 'var(--tok-symbol)', fontWeight: '600' },
+  { tag: tags.keyword, color: 'var(--tok-op)' },
+  { tag: tags.operator, color: 'var(--muted)' },
+  { tag: tags.invalid, color: 'var(--bad)' },
 ]);
 
 export function descriptionLanguage() {

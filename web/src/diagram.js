@@ -63,8 +63,6 @@ export function createDiagram(container) {
     show(svgText) {
       const svg = safeSvg(svgText);
       if (!svg) return false;
-      svg.removeAttribute('width');
-      svg.removeAttribute('height');
       nodes = new Map();
       edges = new Map();
       marked = [];

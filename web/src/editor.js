@@ -29,7 +29,9 @@ const fired = StateField.define({
 });
 
 const theme = EditorView.theme({
-  '&': { backgroundColor: 'var(--panel)', color: 'var(--fg)' },
+  '&': { backgroundColor: 'var(--panel)', color: 'var(--fg)', fontSize: '13px' },
+  '&.cm-focused': { outline: '3px solid var(--focus)', outlineOffset: '-3px' },
+  '.cm-fired': { backgroundColor: 'var(--fired)' },
   '.cm-content': { fontFamily: 'var(--mono)', caretColor: 'var(--fg)' },
   '.cm-cursor, .cm-dropCursor': { borderLeftColor: 'var(--fg)' },
   '.cm-gutters': { backgroundColor: 'var(--bg)', color: 'var(--muted)', borderRight: '1px solid var(--line)' },
@@ -48,10 +50,15 @@ export function positionOf(doc, lineNumber, column) {
   return line.from + Math.min(prefix.length, line.length);
 }
 
-// options: parent, doc, label, onChange(text), lint(view) -> diagnostics
-export function createEditor({ parent, doc, label, onChange, lint, lintDelay = 30 }) {
+// options: parent, doc, label, height, onChange(text), lint(view) -> diagnostics.
+// The editor lives in a shadow root of `parent`: there CodeMirror's styles
+// are constructed style sheets, which the page's Content-Security-Policy
+// allows, where it would otherwise add <style> elements, which it does not.
+export function createEditor({ parent, doc, label, height = '26rem', onChange, lint, lintDelay = 30 }) {
   const darkness = new Compartment();
+  const shadow = parent.attachShadow({ mode: 'open' });
   const extensions = [
+    EditorView.theme({ '&': { height } }),
     lineNumbers(),
     highlightActiveLineGutter(),
     highlightSpecialChars(),
@@ -69,7 +76,7 @@ export function createEditor({ parent, doc, label, onChange, lint, lintDelay = 3
     }),
   ];
   if (lint) extensions.push(linter(lint, { delay: lintDelay }), lintGutter());
-  const view = new EditorView({ parent, state: EditorState.create({ doc, extensions }) });
+  const view = new EditorView({ parent: shadow, root: shadow, state: EditorState.create({ doc, extensions }) });
   dark.addEventListener('change', () => {
     view.dispatch({ effects: darkness.reconfigure(EditorView.darkTheme.of(dark.matches)) });
   });

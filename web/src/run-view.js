@@ -138,9 +138,11 @@ export function createRunView({ engine, diagram, editor, prepare }) {
   }
 
   // One action at a time: a click while a step is in flight waits for it.
+  let pending = 0;
   function act(action) {
     const previous = busy ?? Promise.resolve();
-    busy = previous.then(action).catch(() => stop());
+    ++pending;
+    busy = previous.then(action).catch(() => stop()).finally(() => --pending);
     return busy;
   }
 
@@ -237,6 +239,8 @@ export function createRunView({ engine, diagram, editor, prepare }) {
       discard();
     },
     // For tests and the benchmark: the step shown and the run's size.
-    status: () => ({ at, steps: run?.steps ?? null, outcome: run?.outcome ?? null, playing: timer !== null }),
+    status: () => ({
+      at, steps: run?.steps ?? null, outcome: run?.outcome ?? null, playing: timer !== null, idle: pending === 0 && !timer,
+    }),
   };
 }

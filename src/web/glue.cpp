@@ -1,0 +1,303 @@
+// The functions that the page's worker calls in the core compiled to
+// WebAssembly. Text comes in as (pointer, length) of UTF-8 bytes; every answer
+// is left in one buffer, returned by pointer with its size from
+// web_result_size(), and holds until the next call. Numbers that may pass
+// 2^32 (steps) come in as doubles, exact up to 2^53.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/test_list.h"
+#include "common/output.h"
+#include "dot/drawing.h"
+#include "driver/load.h"
+#include "machine/simulator.h"
+#include "web/json.h"
+#include "web/page_run.h"
+
+namespace {
+
+// A loaded description and what the page needs beside it: for each record
+// (by its number) its line in the description and its row in the label of
+// its drawn edge.
+struct Session {
+    Loaded loaded;
+    std::vector<int32_t> lines;
+    std::vector<uint32_t> rows;
+};
+
+std::string answer;
+std::shared_ptr<Session> current;  // the description last analysed
+std::shared_ptr<Session> run_session;
+std::unique_ptr<PageRun> page_run;
+
+const char* give(std::string text) {
+    answer = std::move(text);
+    return answer.data();
+}
+
+std::string_view bytes(const char* data, std::size_t size) { return {data, size}; }
+
+uint64_t whole(double value) { return value <= 0 ? 0 : static_cast<uint64_t>(value); }
+
+// Until the diagnostics engine is wired in: the load failure as the one
+// diagnostic, at the line its message names.
+void write_diagnostics(std::string& out, const Loaded& loaded) {
+    json_key(out, "diagnostics");
+    out += '[';
+    if (loaded.failure) {
+        const std::string& message = loaded.failure->message;
+        uint64_t line = 1;
+        constexpr std::string_view parse_error = "Parse error: line ";
+        if (message.starts_with(parse_error)) line = std::strtoull(message.c_str() + parse_error.size(), nullptr, 10);
+        out += '{';
+        json_key(out, "line");
+        json_number(out, line);
+        json_key(out, "column");
+        out += '1';
+        json_key(out, "length");
+        out += '0';
+        json_key(out, "severity");
+        json_string(out, "error");
+        json_key(out, "message");
+        json_string(out, message.substr(0, message.find_last_not_of('\n') + 1));
+        out += '}';
+    }
+    out += ']';
+}
+
+void write_machine(std::string& out, const Session& session) {
+    const Machine& machine = session.loaded.machine;
+    json_key(out, "start");
+    json_number(out, static_cast<uint64_t>(machine.start_state));
+    json_key(out, "states");
+    out += '[';
+    for (int32_t i = 0; i < machine.num_states; ++i) {
+        json_separate(out);
+        json_string(out, state_name(machine, i));
+    }
+    out += ']';
+    json_key(out, "transitions");
+    out += '[';
+    for (uint32_t n = 0; n < machine.records.count; ++n) {
+        const Transition* t = transition_at(machine.records, n);
+        json_separate(out);
+        out += '{';
+        json_key(out, "line");
+        json_number(out, static_cast<uint64_t>(session.lines[n]));
+        json_key(out, "from");
+        json_number(out, static_cast<uint64_t>(t->from_state));
+        json_key(out, "to");
+        json_number(out, static_cast<uint64_t>(t->to_state));
+        out += '}';
+    }
+    out += ']';
+    std::string dot;
+    Output drawing = string_output(dot);
+    write_drawing(machine, drawing);
+    out_flush(drawing);
+    json_key(out, "dot");
+    json_string(out, dot);
+}
+
+std::shared_ptr<Session> analyse(std::string_view description, std::string& cautions) {
+    auto session = std::make_shared<Session>();
+    Output listing = string_output(cautions);  // never written: not verbose
+    Output caution_output = string_output(cautions);
+    session->loaded = load_from_bytes(description, {&listing, &caution_output, false});
+    out_flush(caution_output);
+    if (!session->loaded.failure) {
+        const Machine& machine = session->loaded.machine;
+        session->lines.resize(machine.records.count);
+        session->rows.resize(machine.records.count);
+        for (uint32_t n = 0; n < machine.records.count; ++n)
+            session->lines[n] = description_line(machine, transition_at(machine.records, n));
+        for (const DrawnEdge& edge : drawn_edges(machine))
+            for (std::size_t row = 0; row < edge.transitions.size(); ++row)
+                session->rows[transition_number(machine.records, edge.transitions[row])] = static_cast<uint32_t>(row);
+    }
+    return session;
+}
+
+void write_failure(std::string& out, const std::optional<Failure>& failure) {
+    json_key(out, "failure");
+    if (!failure) {
+        out += "null";
+        return;
+    }
+    out += '{';
+    json_key(out, "message");
+    json_string(out, failure->message);
+    json_key(out, "status");
+    json_number(out, static_cast<uint64_t>(failure->status));
+    out += '}';
+}
+
+void write_taken(std::string& out, const Session& session, const Transition* t) {
+    json_key(out, "taken");
+    if (t == nullptr) {
+        out += "null";
+        return;
+    }
+    const uint32_t n = transition_number(session.loaded.machine.records, t);
+    out += '{';
+    json_key(out, "line");
+    json_number(out, static_cast<uint64_t>(session.lines[n]));
+    json_key(out, "from");
+    json_number(out, static_cast<uint64_t>(t->from_state));
+    json_key(out, "to");
+    json_number(out, static_cast<uint64_t>(t->to_state));
+    json_key(out, "row");
+    json_number(out, session.rows[n]);
+    out += '}';
+}
+
+std::string error_answer(std::string_view message) {
+    std::string out = "{";
+    json_key(out, "error");
+    json_string(out, message);
+    return out + "}";
+}
+
+}  // namespace
+
+extern "C" {
+
+std::size_t web_result_size() { return answer.size(); }
+
+// Loads a description as ctrsim would and keeps it for the runs that follow.
+const char* web_analyse(const char* text, std::size_t size) {
+    std::string cautions;
+    current = analyse(bytes(text, size), cautions);
+    std::string out = "{";
+    json_key(out, "loaded");
+    out += current->loaded.failure ? "false" : "true";
+    write_failure(out, current->loaded.failure);
+    json_key(out, "cautions");
+    json_string(out, cautions);
+    write_diagnostics(out, current->loaded);
+    if (!current->loaded.failure) write_machine(out, *current);
+    return give(out + "}");
+}
+
+// Starts a run of `input` on the description last analysed.
+const char* web_run_start(const char* input, std::size_t size, double max_steps) {
+    page_run.reset();
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    if (size > max_page_input)
+        return give(error_answer("ctrsim runs at most 128 bytes of a line as one string; this one has " +
+                                 std::to_string(size)));
+    run_session = current;
+    page_run = std::make_unique<PageRun>(start_page_run(
+        std::shared_ptr<const Machine>(current, &current->loaded.machine), bytes(input, size), whole(max_steps)));
+    return give("{}");
+}
+
+const char* web_run_more(double slice) {
+    if (!page_run) return give(error_answer("no run"));
+    const bool done = continue_page_run(*page_run, whole(slice));
+    std::string out = "{";
+    json_key(out, "done");
+    out += done ? "true" : "false";
+    json_key(out, "steps");
+    json_number(out, page_run->state.steps);
+    return give(out + "}");
+}
+
+const char* web_run_result() {
+    if (!page_run || !page_run->finished) return give(error_answer("no finished run"));
+    const Run& run = page_run->state;
+    std::string out = "{";
+    json_key(out, "steps");
+    json_number(out, run.steps);
+    json_key(out, "halted");
+    out += run.halted ? "true" : "false";
+    json_key(out, "outcome");
+    json_string(out, run_outcome(run));
+    json_key(out, "verdict");
+    json_string(out, run_verdict(*page_run->machine, run));
+    return give(out + "}");
+}
+
+// Configuration `step` of the run, with the transition that led to it.
+const char* web_config(double step) {
+    if (!page_run) return give(error_answer("no run"));
+    const uint64_t at = whole(step) < page_run->state.steps ? whole(step) : page_run->state.steps;
+    const PageStep found = page_step(*page_run, at);
+    std::string out = "{";
+    json_key(out, "step");
+    json_number(out, at);
+    json_key(out, "state");
+    json_number(out, static_cast<uint64_t>(found.at.state));
+    json_key(out, "name");
+    json_string(out, state_name(*page_run->machine, found.at.state));
+    json_key(out, "unread");
+    json_string(out, found.at.unread);
+    json_key(out, "c1");
+    json_number(out, found.at.c1);
+    json_key(out, "c2");
+    json_number(out, found.at.c2);
+    write_taken(out, *run_session, found.taken);
+    return give(out + "}");
+}
+
+// Lines [from, to) of the trace, as plain bytes.
+const char* web_trace(double from, double to) {
+    std::string text;
+    if (page_run) {
+        Output out = string_output(text);
+        write_page_trace(*page_run, whole(from), whole(to), out);
+        out_flush(out);
+    }
+    return give(std::move(text));
+}
+
+// Grades "accept STRING" / "reject STRING" lines on the description last
+// analysed, each run bounded by `max_steps`.
+const char* web_grade(const char* text, std::size_t size, double max_steps) {
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    std::vector<TestCase> cases;
+    std::string error;
+    if (size > 0) {
+        FILE* in = fmemopen(const_cast<char*>(text), size, "r");
+        if (in == nullptr) return give(error_answer("cannot read the tests"));
+        const bool ok = read_test_list(in, cases, error);
+        std::fclose(in);
+        if (!ok) return give(error_answer(error));
+    }
+    const Machine& machine = current->loaded.machine;
+    std::string out = "{";
+    json_key(out, "results");
+    out += '[';
+    uint64_t passed = 0;
+    for (const TestCase& test : cases) {
+        const Run run = run_quietly(machine, test.text, whole(max_steps));
+        const bool ok = run.halted && run.accepted == test.expect_accept;
+        passed += ok ? 1 : 0;
+        json_separate(out);
+        out += '{';
+        json_key(out, "line");
+        json_number(out, static_cast<uint64_t>(test.line));
+        json_key(out, "expected");
+        json_string(out, test.expect_accept ? "ACCEPT" : "REJECT");
+        json_key(out, "text");
+        json_string(out, test.text);
+        json_key(out, "got");
+        json_string(out, run_verdict(machine, run));
+        json_key(out, "passed");
+        out += ok ? "true" : "false";
+        out += '}';
+    }
+    out += ']';
+    json_key(out, "passed");
+    json_number(out, passed);
+    json_key(out, "failed");
+    json_number(out, cases.size() - passed);
+    return give(out + "}");
+}
+
+}  // extern "C"

@@ -1,0 +1,136 @@
+// What the browser tests share: the built page served on the loopback
+// address, headless Chromium, and the native ctrsim to compare with.
+import { createServer } from 'node:http';
+import { readFile, mkdtemp, rm, access } from 'node:fs/promises';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '..', '..');
+export const webDir = process.env.CTRSIM_WEB_DIR ?? path.join(root, 'build', 'web');
+export const examplesDir = path.join(root, 'examples');
+
+async function exists(file) {
+  try {
+    await access(file);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The native ctrsim: $CTRSIM, else a build of the release or test preset.
+export async function nativeCtrsim() {
+  const candidates = [process.env.CTRSIM, path.join(root, 'build/release/ctrsim'), path.join(root, 'build/test/ctrsim')];
+  for (const candidate of candidates) if (candidate && (await exists(candidate))) return candidate;
+  throw new Error('no native ctrsim: set CTRSIM or run cmake --workflow --preset release');
+}
+
+export function runCtrsim(program, description, stdin) {
+  const done = spawnSync(program, [description], { input: stdin, maxBuffer: 1 << 28 });
+  return { stdout: done.stdout, stderr: done.stderr, status: done.status };
+}
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css',
+  '.svg': 'image/svg+xml', '.wasm': 'application/wasm', '.json': 'application/json',
+};
+
+// A static file server for the built page, on 127.0.0.1 and a free port.
+export async function serve(dir = webDir) {
+  const server = createServer(async (request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const name = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = path.join(dir, name.endsWith('/') ? `${name}index.html` : name);
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium on PATH: install it (Debian package chromium) or set CHROMIUM');
+}
+
+// Headless Chromium with a fresh profile. The sandbox is turned off only
+// when running as root, where Chromium will not start with it.
+export async function launch() {
+  const profile = await mkdtemp(path.join(tmpdir(), 'ctrsim-chromium-'));
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-dev-shm-usage',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, args, userDataDir: profile, protocolTimeout: 120000,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    await rm(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// A page that records what should never happen: script errors, console
+// errors, Content-Security-Policy violations and dialogs.
+export async function openPage(browser, url, { width = 1280, height = 900 } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  page.on('dialog', async (dialog) => {
+    problems.push(`dialog: ${dialog.message()}`);
+    await dialog.dismiss();
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.__violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__violations.push(`${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 20000 });
+  page.problems = async () => [...problems, ...(await page.evaluate(() => window.__violations))];
+  return page;
+}
+
+// Waits until the page has answered every click and shows a run's step.
+export async function settled(page) {
+  await page.waitForFunction(() => window.ctrsimPage.status().idle, { timeout: 60000, polling: 20 });
+  return page.evaluate(() => window.ctrsimPage.status());
+}
+
+// Replaces the text of the input box as a person would: select all, type.
+export async function typeInput(page, text) {
+  await page.focus('#input');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  if (text !== '') await page.type('#input', text);
+}
+
+export const traceText = (page) => page.$eval('#trace', (element) => element.textContent);
