@@ -65,8 +65,10 @@ TEST(QuietRun, SelectionTablesAgreeWithTheListsOnGeneratedMachines) {
         Loaded loaded = load_from_bytes(text, {&out, &out, false});
         ASSERT_FALSE(loaded.failure) << text << loaded.failure->message;
         Machine& machine = loaded.machine;
-        build_selection(machine);
+        // Every other machine with a class map per state.
+        build_selection(machine, m % 2 == 0 ? shared_move_budget : 0);
         ASSERT_TRUE(machine.selection.built);
+        ASSERT_EQ(machine.selection.shared_map, m % 2 == 0);
         for (int i = 0; i < 20; ++i) {
             const std::string input = random_input(rng);
             for (uint64_t bound : {uint64_t{0}, uint64_t{1}, uint64_t{7}, uint64_t{5000}}) {
