@@ -71,7 +71,8 @@ std::string outcome(const Machine& machine, const Run& run, uint64_t max_steps) 
 
 int check(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    const Machine machine = load_or_exit(options.description);
+    Machine machine = load_or_exit(options.description);
+    build_selection(machine);
     Output& out = standard_output();
     int passed = 0, failed = 0;
     for (const TestCase& test : read_tests(options.tests)) {

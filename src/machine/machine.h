@@ -9,6 +9,7 @@
 #include "common/arena.h"
 #include "common/records.h"
 #include "common/transition.h"
+#include "machine/selection.h"
 #include "machine/symbol_index.h"
 
 struct Machine {
@@ -21,6 +22,7 @@ struct Machine {
     // For each comment line, how many transition lines came before it: with
     // the records numbered in file order, that gives each record its line.
     std::vector<uint32_t> comments_after;
+    Selection selection;  // built on demand, for quiet runs (selection.h)
     Records records;
     Arena arena;  // the state names
 };

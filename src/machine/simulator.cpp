@@ -69,6 +69,6 @@ int simulate(const Machine& machine, const char* input, Output& out, bool verbos
     return trace_run(machine, input, out, verbose).accepted;
 }
 
-Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {
+Run run_plainly(const Machine& machine, std::string_view input, uint64_t max_steps) {
     return run_steps(machine, input, max_steps, [](const Configuration&, const Transition*) { return true; });
 }

@@ -25,6 +25,7 @@ struct Run {
     bool halted;        // false: a transition was still enabled after max_steps steps
     bool accepted;
     uint64_t steps;
+    bool overflow = false;  // stopped: the next step would carry a counter past 2^64 - 1
 };
 
 constexpr uint64_t no_step_bound = std::numeric_limits<uint64_t>::max();
@@ -44,5 +45,9 @@ Run trace_run(const Machine& machine, std::string_view input, Output& out, bool 
 // The trace of a whole run; 1 accept, 0 reject.
 int simulate(const Machine& machine, const char* input, Output& out, bool verbose);
 
-// A run without a trace, for checking verdicts.
+// A run without a trace, for checking verdicts (quiet_run.cpp). It uses the
+// machine's selection tables when they are built (selection.h).
 Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps);
+
+// The same run by the transition lists alone.
+Run run_plainly(const Machine& machine, std::string_view input, uint64_t max_steps);

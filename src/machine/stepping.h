@@ -46,6 +46,12 @@ inline void take(Configuration& at, const Transition* t) {
     if (t->symbol != 0) at.unread.remove_prefix(1);
 }
 
+// Whether taking `t` would carry a counter past the largest value.
+inline bool overflows(const Configuration& at, const Transition* t) {
+    constexpr Counter most = ~Counter{0};
+    return (t->action1 == '+' && at.c1 == most) || (t->action2 == '+' && at.c2 == most);
+}
+
 inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1 == 0 && at.c2 == 0; }
 
 }  // namespace stepping
@@ -54,7 +60,9 @@ inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1
 // transitions until none is enabled or `max_steps` have been taken, calling
 // `after_step(configuration, transition)` after each step with the new
 // configuration and the transition taken; when it returns false the run
-// stops there, not halted. The steps counted are those from `start`.
+// stops there, not halted. A step that would carry a counter past the
+// largest value is not taken: the run stops with `overflow` set. The steps
+// counted are those from `start`.
 template <typename AfterStep>
 Run run_steps_from(const Machine& machine, const Configuration& start, uint64_t max_steps, AfterStep after_step) {
     Run run{start, false, false, 0};
@@ -67,6 +75,10 @@ Run run_steps_from(const Machine& machine, const Configuration& start, uint64_t 
             return run;
         }
         if (run.steps == max_steps) return run;
+        if (overflows(run.end, t)) {
+            run.overflow = true;
+            return run;
+        }
         take(run.end, t);
         ++run.steps;
         if (!after_step(run.end, t)) return run;

@@ -70,6 +70,21 @@ void write_diagnostics(std::string& out, const Loaded& loaded) {
     out += ']';
 }
 
+// {"line", "from", "to", "row"}: where a record is written and drawn.
+void write_transition(std::string& out, const Session& session, const Transition* t) {
+    const uint32_t n = transition_number(session.loaded.machine.records, t);
+    out += '{';
+    json_key(out, "line");
+    json_number(out, static_cast<uint64_t>(session.lines[n]));
+    json_key(out, "from");
+    json_number(out, static_cast<uint64_t>(t->from_state));
+    json_key(out, "to");
+    json_number(out, static_cast<uint64_t>(t->to_state));
+    json_key(out, "row");
+    json_number(out, session.rows[n]);
+    out += '}';
+}
+
 void write_machine(std::string& out, const Session& session) {
     const Machine& machine = session.loaded.machine;
     json_key(out, "start");
@@ -84,16 +99,8 @@ void write_machine(std::string& out, const Session& session) {
     json_key(out, "transitions");
     out += '[';
     for (uint32_t n = 0; n < machine.records.count; ++n) {
-        const Transition* t = transition_at(machine.records, n);
         json_separate(out);
-        out += '{';
-        json_key(out, "line");
-        json_number(out, static_cast<uint64_t>(session.lines[n]));
-        json_key(out, "from");
-        json_number(out, static_cast<uint64_t>(t->from_state));
-        json_key(out, "to");
-        json_number(out, static_cast<uint64_t>(t->to_state));
-        out += '}';
+        write_transition(out, session, transition_at(machine.records, n));
     }
     out += ']';
     std::string dot;
@@ -143,17 +150,7 @@ void write_taken(std::string& out, const Session& session, const Transition* t) 
         out += "null";
         return;
     }
-    const uint32_t n = transition_number(session.loaded.machine.records, t);
-    out += '{';
-    json_key(out, "line");
-    json_number(out, static_cast<uint64_t>(session.lines[n]));
-    json_key(out, "from");
-    json_number(out, static_cast<uint64_t>(t->from_state));
-    json_key(out, "to");
-    json_number(out, static_cast<uint64_t>(t->to_state));
-    json_key(out, "row");
-    json_number(out, session.rows[n]);
-    out += '}';
+    write_transition(out, session, t);
 }
 
 std::string error_answer(std::string_view message) {

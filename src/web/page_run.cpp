@@ -23,8 +23,9 @@ bool continue_page_run(PageRun& run, uint64_t slice) {
                                         if (++step % checkpoint_every == 0) run.checkpoints.push_back(at);
                                         return true;
                                     });
-    run.state = Run{more.end, more.halted, more.accepted, done + more.steps};
-    run.finished = more.halted || run.state.steps == run.max_steps;
+    run.state = more;
+    run.state.steps += done;
+    run.finished = more.halted || more.overflow || run.state.steps == run.max_steps;
     return run.finished;
 }
 
@@ -73,6 +74,7 @@ std::string run_outcome(const Run& run) {
 
 std::string run_verdict(const Machine& machine, const Run& run) {
     const Configuration& end = run.end;
+    if (run.overflow) return "UNKNOWN: the next step would carry a counter past 2^64 - 1";
     if (!run.halted) return "UNKNOWN: still running after " + std::to_string(run.steps) + " steps, the step bound";
     if (run.accepted) return "ACCEPT: the whole input was read and both counters are zero";
     std::string why = "REJECT: halted in " + std::string(state_name(machine, end.state)) + " with ";

@@ -45,6 +45,11 @@ def even_a(s):
     return set(s) <= {"a"} and len(s) % 2 == 0
 
 
+def doubling(s):
+    m = re.fullmatch(r"(a*)(b*)", s)
+    return bool(m) and len(m.group(2)) == 2 ** len(m.group(1))
+
+
 # example name -> (alphabet, longest string tried, definition)
 LANGUAGES = {
     "anbn": ("ab", 10, anbn),
@@ -54,6 +59,7 @@ LANGUAGES = {
     "an_bm_n_le_m": ("ab", 10, an_bm_n_le_m),
     "anb2n": ("ab", 10, anb2n),
     "even_a": ("ab", 10, even_a),
+    "doubling": ("ab", 12, doubling),
 }
 
 

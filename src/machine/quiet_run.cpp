@@ -1,0 +1,75 @@
+// Quiet runs through the selection tables (selection.h): no list walk, and
+// per step one or two dependent loads.
+#include <cstring>
+#include <memory>
+
+#include "machine/selection.h"
+#include "machine/simulator.h"
+
+namespace {
+
+constexpr Counter most = ~Counter{0};
+
+template <bool shared_map>
+Run run_selected(const Machine& machine, std::string_view input, uint64_t max_steps) {
+    const Selection& sel = machine.selection;
+    const unsigned char* const maps = sel.class_maps.data();
+    const Move* const moves = sel.moves.data();
+    // The input with two zeros behind it, so that a step needs no bounds
+    // test: a zero is in class 0 of every state, as the end of the input is.
+    unsigned char local[256];
+    std::unique_ptr<unsigned char[]> heap;
+    unsigned char* text = local;
+    if (input.size() + 2 > sizeof local) text = (heap = std::make_unique<unsigned char[]>(input.size() + 2)).get();
+    std::memcpy(text, input.data(), input.size());
+    text[input.size()] = text[input.size() + 1] = 0;
+    const unsigned char* p = text;
+
+    const auto start = static_cast<std::size_t>(machine.start_state);
+    uint32_t row = sel.state_row[start];
+    const unsigned char* map = maps + static_cast<std::size_t>(sel.state_map[start]) * 256;
+    Counter c1 = 0, c2 = 0;
+    uint64_t steps = 0;
+    Run run{};
+    uint32_t byte_class = map[*p];
+    for (;; ++steps) {
+        const Move move = moves[(row + byte_class) * 4 + (c1 == 0) * 2 + (c2 == 0)];
+        // In one shared map the class of the byte after this one is loaded
+        // before the move is known, so the next move waits on this one alone.
+        const uint32_t class_after = shared_map ? map[p[1]] : 0;
+        if ((move.bits & move_taken) == 0) {
+            run.halted = true;
+            run.accepted = p == text + input.size() && c1 == 0 && c2 == 0;
+            break;
+        }
+        if (steps == max_steps) break;
+        const int d1 = counter_change(move.bits, 0), d2 = counter_change(move.bits, 1);
+        if ((c1 == most || c2 == most) && ((d1 > 0 && c1 == most) || (d2 > 0 && c2 == most))) [[unlikely]] {
+            run.overflow = true;
+            break;
+        }
+        c1 += static_cast<Counter>(static_cast<int64_t>(d1));
+        c2 += static_cast<Counter>(static_cast<int64_t>(d2));
+        const bool reads = (move.bits & move_reads) != 0;
+        p += reads;
+        row = move.next_row;
+        if constexpr (shared_map) {
+            byte_class = reads ? class_after : byte_class;
+        } else {
+            map = maps + static_cast<std::size_t>(move.bits >> 8) * 256;
+            byte_class = map[*p];
+        }
+    }
+    run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - text)), c1, c2};
+    run.steps = steps;
+    return run;
+}
+
+}  // namespace
+
+Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {
+    const Selection& sel = machine.selection;
+    if (!sel.built) return run_plainly(machine, input, max_steps);
+    return sel.shared_map ? run_selected<true>(machine, input, max_steps)
+                          : run_selected<false>(machine, input, max_steps);
+}

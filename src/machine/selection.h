@@ -1,0 +1,58 @@
+// Selection without a walk, for runs that print no trace.
+//
+// A step's choice depends only on the state, the next byte and whether each
+// counter is zero. Per state the bytes fall into classes: one per symbol
+// that the state's transitions read, and one for every other byte (the end
+// of the input among them). A state's rows, one per class, hold four moves,
+// one per zero test, each the transition that find_transition selects there,
+// reduced to what a step needs: its counter changes, whether it reads, and
+// where the target's own rows and byte classes are.
+//
+// When the rows fit a budget, all states share one class map: a class for
+// each symbol of the machine, and one for the rest. Then a byte's class does not
+// depend on the state, and a step costs one dependent load, the move.
+// Otherwise each state has its own classes, shared between states that read
+// the same symbols, and a step costs two: the class and the move.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct Machine;
+
+struct Move {
+    uint32_t next_row;  // the target state's first row
+    // The target's class map (24 bits) above: bit 0 a transition is taken,
+    // bit 1 it reads a byte, bits 2-3 and 4-5 the change of c1 and c2 as
+    // two-bit two's complement numbers (-1, 0 or 1).
+    uint32_t bits;
+};
+
+struct Selection {
+    bool built = false;
+    bool strides = false;                   // quiet runs take counter loops in strides (quiet_run.cpp)
+    bool shared_map = false;                // one class map for every state
+    std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
+    std::vector<uint32_t> state_row;        // state -> its first row (increasing)
+    std::vector<uint32_t> state_map;        // state -> its class map
+    std::vector<Move> moves;                // 4 per row, by (c1 is zero, c2 is zero)
+};
+
+// The most moves (8 bytes each) for one shared class map.
+constexpr std::size_t shared_move_budget = std::size_t{1} << 23;
+
+constexpr uint32_t move_taken = 1;
+constexpr uint32_t move_reads = 2;
+
+// The change of c1 (counter 0) or c2 (counter 1) that a move makes.
+inline int counter_change(uint32_t bits, int counter) { return static_cast<int32_t>(bits << (28 - 2 * counter)) >> 30; }
+
+// Builds the selection of every state of `machine` (machine.selection), for
+// the quiet runs that follow. Without it they walk the transition lists.
+// One map is shared when the moves it needs are at most `shared_budget`.
+void build_selection(Machine& machine, std::size_t shared_budget = shared_move_budget);
+
+// The state whose rows start at or before `row`, the last such.
+int32_t state_of_row(const Selection& selection, uint32_t row);
