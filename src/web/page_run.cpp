@@ -31,12 +31,14 @@ bool continue_page_run(PageRun& run, uint64_t slice) {
 
 namespace {
 
-// Steps from the checkpoint at or before `from`, calling `visit(step,
+// Steps from the checkpoint before `from`, calling `visit(step,
 // configuration, transition taken)` for every configuration from `from` to
-// `to` (both included, `to` at most the run's steps).
+// `to` (both included, `to` at most the run's steps). The checkpoint is
+// strictly before `from`, but for the first configuration, so that the
+// transition into every other one is known.
 template <typename Visit>
 void replay(const PageRun& run, uint64_t from, uint64_t to, Visit visit) {
-    uint64_t step = from / checkpoint_every * checkpoint_every;
+    uint64_t step = from == 0 ? 0 : (from - 1) / checkpoint_every * checkpoint_every;
     const Configuration& start = run.checkpoints[step / checkpoint_every];
     if (step == from) visit(step, start, nullptr);
     if (to == step) return;

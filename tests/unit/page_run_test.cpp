@@ -1,0 +1,144 @@
+// The page's runs: configurations and stretches of the trace made again from
+// checkpoints equal what one uninterrupted traced run prints.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/load.h"
+#include "machine/simulator.h"
+#include "web/page_run.h"
+
+namespace {
+
+std::shared_ptr<const Machine> load(const std::string& description) {
+    std::string ignored;
+    Output sink = string_output(ignored);
+    auto loaded = std::make_shared<Loaded>(load_from_bytes(description, {&sink, &sink, false}));
+    EXPECT_FALSE(loaded->failure) << loaded->failure->message;
+    return {loaded, &loaded->machine};
+}
+
+// The whole trace and verdict line, as ctrsim prints them for one string.
+std::string ctrsim_text(const Machine& machine, const std::string& input, uint64_t max_steps = no_step_bound) {
+    std::string text;
+    Output out = string_output(text);
+    const Run run = trace_run(machine, input, out, false, max_steps);
+    if (run.halted) out_text(out, run.accepted ? "----ACCEPT\n" : "----REJECT\n");
+    out_flush(out);
+    return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at) + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+std::string page_trace(const PageRun& run, uint64_t from, uint64_t to) {
+    std::string text;
+    Output out = string_output(text);
+    write_page_trace(run, from, to, out);
+    out_flush(out);
+    return text;
+}
+
+PageRun finished_run(std::shared_ptr<const Machine> machine, const std::string& input, uint64_t max_steps,
+                     uint64_t slice = 1000) {
+    PageRun run = start_page_run(std::move(machine), input, max_steps);
+    while (!continue_page_run(run, slice)) {
+    }
+    return run;
+}
+
+// c1 doubles for each a (examples/doubling.ctr): 12 a's take about 16,000
+// steps, past three checkpoints.
+const std::string doubling =
+    "(#, , =, =) -> (#a, +, =)\n(#a, a, >, =) -> (#d, =, =)\n(#d, , >, *) -> (#d2, -, +)\n"
+    "(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n(#back, , *, >) -> (#back, +, -)\n"
+    "(#back, , *, =) -> (#a, =, =)\n(#a, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n";
+
+TEST(PageRun, WholeTraceAndEveryStretchEqualTheTracedRun) {
+    const auto machine = load(doubling);
+    for (const std::string input : {"", "aab", "aabbbb", "aaaaaaaaaaaa", "aaaaaaaaaaaabbbbbbbbbbbb"}) {
+        const std::string expected = ctrsim_text(*machine, input);
+        const std::vector<std::string> lines = lines_of(expected);
+        const PageRun run = finished_run(machine, input, 1'000'000);
+        ASSERT_TRUE(run.state.halted);
+        ASSERT_EQ(run.state.steps + 2, lines.size()) << input;
+        EXPECT_EQ(page_trace(run, 0, run.state.steps + 2), expected) << input;
+        // Past the end there is nothing more.
+        EXPECT_EQ(page_trace(run, 0, run.state.steps + 50), expected) << input;
+        EXPECT_EQ(page_trace(run, run.state.steps + 2, run.state.steps + 9), "");
+        // Stretches that start and end on either side of a checkpoint.
+        for (uint64_t from : {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{8190}, uint64_t{12287}}) {
+            if (from > run.state.steps + 1) continue;
+            const uint64_t to = std::min<uint64_t>(from + 7, lines.size());
+            std::string slice;
+            for (uint64_t k = from; k < to; ++k) slice += lines[k];
+            EXPECT_EQ(page_trace(run, from, to), slice) << input << " from " << from;
+        }
+    }
+}
+
+TEST(PageRun, EachConfigurationAndTheTransitionIntoIt) {
+    const auto machine = load(doubling);
+    const std::string input = "aaaaaaaaaaaa";
+    const std::vector<std::string> lines = lines_of(ctrsim_text(*machine, input));
+    const PageRun run = finished_run(machine, input, 1'000'000, 777);
+    const PageStep first = page_step(run, 0);
+    EXPECT_EQ(first.taken, nullptr);
+    for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{8192}, run.state.steps}) {
+        const PageStep step = page_step(run, k);
+        const PageStep before = page_step(run, k - 1);
+        std::string line;
+        Output out = string_output(line);
+        print_ID(*machine, out, step.at.state, step.at.unread, step.at.c1, step.at.c2);
+        out_flush(out);
+        EXPECT_EQ(line, lines[k]) << k;
+        ASSERT_NE(step.taken, nullptr);
+        EXPECT_EQ(step.taken->from_state, before.at.state) << k;
+        EXPECT_EQ(step.taken->to_state, step.at.state) << k;
+    }
+}
+
+TEST(PageRun, TheBoundStopsALoopWithoutAVerdictLine) {
+    const auto machine = load("(#, , *, *) -> (#, +, =)\n");
+    const PageRun run = finished_run(machine, "", 5000, 64);
+    EXPECT_FALSE(run.state.halted);
+    EXPECT_EQ(run.state.steps, 5000u);
+    EXPECT_EQ(run_outcome(run.state), "UNKNOWN");
+    EXPECT_EQ(page_trace(run, 0, 5002), ctrsim_text(*machine, "", 5000));
+    EXPECT_EQ(page_step(run, 5000).at.c1, 5000u);
+}
+
+TEST(PageRun, TheStringEndsAtAZeroByteAsInCtrsimsInputLoop) {
+    const auto machine = load("(#, a, *, *) -> (#, =, =)\n");
+    const PageRun run = finished_run(machine, std::string("aa\0a", 4), 100);
+    EXPECT_EQ(*run.input, "aa");
+    EXPECT_TRUE(run.state.accepted);
+}
+
+TEST(PageRun, VerdictsSayWhy) {
+    const auto machine = load("(#, a, *, *) -> (#q, +, +)\n(#q, b, >, *) -> (#q, -, =)\n");
+    struct Case {
+        const char* input;
+        const char* verdict;
+    };
+    for (const Case& c : {Case{"", "ACCEPT: the whole input was read and both counters are zero"},
+                          Case{"ac\"", "REJECT: halted in #q with input left (\"c\\\"\")"},
+                          Case{"a", "REJECT: halted in #q with the input read but c1 = 1 and c2 = 1"},
+                          Case{"ab", "REJECT: halted in #q with the input read but c2 = 1"}}) {
+        const PageRun run = finished_run(machine, c.input, 100);
+        EXPECT_EQ(run_verdict(*machine, run.state), c.verdict) << c.input;
+    }
+    const PageRun bounded = finished_run(load("(#, , *, *) -> (#, =, =)\n"), "", 10);
+    EXPECT_EQ(run_verdict(*bounded.machine, bounded.state), "UNKNOWN: still running after 10 steps, the step bound");
+}
+
+}  // namespace
