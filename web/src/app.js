@@ -192,6 +192,8 @@ async function main() {
     status: runView.status,
     analysed: () => analysed.answer,
     text: () => machine.text(),
+    diagnostics: () => machine.diagnostics(),
+    referenceText: () => reference.text(),
     setText: (text) => machine.setText(text),
   };
   document.body.dataset.ready = 'true';

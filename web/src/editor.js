@@ -6,7 +6,7 @@ import {
   highlightActiveLineGutter, highlightSpecialChars,
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
-import { linter, lintGutter, lintKeymap } from '@codemirror/lint';
+import { linter, lintGutter, lintKeymap, forEachDiagnostic } from '@codemirror/lint';
 import { descriptionLanguage } from './ctr-language.js';
 
 const setFired = StateEffect.define();
@@ -85,6 +85,14 @@ export function createEditor({ parent, doc, label, height = '26rem', onChange, l
     text: () => view.state.doc.toString(),
     setText(text) {
       view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+    },
+    // The diagnostics underlined now, by line (from 1).
+    diagnostics() {
+      const found = [];
+      forEachDiagnostic(view.state, (d, from) => {
+        found.push({ line: view.state.doc.lineAt(from).number, severity: d.severity, message: d.message });
+      });
+      return found;
     },
     lineText(line) {
       const doc = view.state.doc;
