@@ -1,7 +1,7 @@
 # ctrsim-dot: the drawing of a machine, quoting odd bytes, load errors.
 from golden import case, NO_START
 
-HEAD = (b'digraph ctrsim {\n  node [shape=circle];\n  edge [fontname="monospace", fontsize=12];\n'
+HEAD = (b'digraph ctrsim {\n  node [shape=circle, fontname="Courier"];\n  edge [fontname="Courier", fontsize=12];\n'
         b'  start [shape=point, style=invis];\n')
 
 CASES = [

@@ -93,7 +93,7 @@ export function createDiagram(container) {
         if (edge) {
           mark(edge, 'taken');
           const rows = edge.querySelectorAll('text');
-          if (rows.length > 1 && rows[taken.row]) mark(rows[taken.row], 'taken');
+          if (rows[taken.row]) mark(rows[taken.row], 'taken');
         }
       }
     },

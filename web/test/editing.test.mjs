@@ -1,26 +1,13 @@
 // Typing a mistake into the machine shows the diagnostic at its line, and
 // fixing it clears it; the drawing follows the valid edits.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, openPage } from './support.mjs';
+import { usePage } from './support.mjs';
 
-let server;
-let browser;
-let page;
+const shared = usePage();
 
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  page = await openPage(browser, server.url);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const diagnostics = () => page.evaluate(() => window.ctrsimPage.diagnostics());
-const underlined = () => page.evaluate(() => {
+const diagnostics = () => shared.page.evaluate(() => window.ctrsimPage.diagnostics());
+const underlined = () => shared.page.evaluate(() => {
   const root = document.getElementById('editor').shadowRoot;
   const lines = [...root.querySelectorAll('.cm-line')];
   return [...root.querySelectorAll('.cm-lintRange-error')].map((range) => ({
@@ -28,7 +15,7 @@ const underlined = () => page.evaluate(() => {
     text: range.textContent,
   }));
 });
-const stateNames = () => page.$$eval('#diagram g.node text', (texts) => texts.map((t) => t.textContent));
+const stateNames = () => shared.page.$$eval('#diagram g.node text', (texts) => texts.map((t) => t.textContent));
 
 async function waitFor(check, what) {
   const until = Date.now() + 10000;
@@ -41,6 +28,7 @@ async function waitFor(check, what) {
 }
 
 test('a mistake is underlined at its line, and the fix clears it', async () => {
+  const { page } = shared;
   await waitFor(async () => (await stateNames()).length > 0, 'the first drawing');
   assert.deepEqual(await diagnostics(), []);
   // The description ends with a newline: the editor's last line is empty.

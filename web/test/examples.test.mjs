@@ -1,40 +1,28 @@
 // Every example, every string of its input file: the trace the page shows
 // after "To the end" is ctrsim's output for that string, byte for byte
 // (ctrsim adds one empty line at the end of its input).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import {
-  serve, launch, openPage, settled, typeInput, traceText, nativeCtrsim, runCtrsim, examplesDir,
+  usePage, settled, typeInput, traceText, nativeCtrsim, runCtrsim, examplesDir,
 } from './support.mjs';
 
-let server;
-let browser;
-let page;
-let ctrsim;
-
-before(async () => {
-  ctrsim = await nativeCtrsim();
-  server = await serve();
-  browser = await launch();
-  page = await openPage(browser, server.url);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = usePage();
 
 const names = (await readdir(examplesDir)).filter((n) => n.endsWith('.ctr')).map((n) => n.slice(0, -4)).sort();
 
 test('the examples menu holds every example', async () => {
+  const { page } = shared;
   const offered = await page.$$eval('#examples option', (options) => options.map((o) => o.textContent));
   for (const name of names) assert.ok(offered.some((title) => title.startsWith(`${name}:`) || title === name), name);
 });
 
 for (const name of names) {
   test(`${name}: the page's trace of every string is ctrsim's`, async () => {
+    const { page } = shared;
+    const ctrsim = await nativeCtrsim();
     const description = path.join(examplesDir, `${name}.ctr`);
     const strings = (await readFile(path.join(examplesDir, `${name}.txt`), 'utf8')).split('\n').slice(0, -1);
     assert.ok(strings.length > 0);

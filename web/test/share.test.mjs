@@ -1,38 +1,26 @@
 // Share links: a link made by the page restores the machine, the input, the
 // tests and the reference in a fresh page; a hostile link shows every byte
 // as typed, runs no script and starts no run.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { deflateRawSync } from 'node:zlib';
 import { writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  serve, launch, openPage, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
+  usePage, openPage, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
 } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
+const shared = usePage({ open: false });
 // A page in a context of its own: no local storage from another test.
 async function freshPage(url) {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await openPage(context, url);
   page.closeContext = () => context.close();
   return page;
 }
 
-const link = (fields) => `${server.url}#m=${deflateRawSync(Buffer.from(JSON.stringify(fields))).toString('base64url')}`;
+const link = (fields) => `${shared.server.url}#m=${deflateRawSync(Buffer.from(JSON.stringify(fields))).toString('base64url')}`;
 
 const shown = (page) => page.evaluate(() => ({
   description: window.ctrsimPage.text(),
@@ -48,7 +36,7 @@ async function waitForDrawing(page) {
 }
 
 test('a link made by the page restores everything in a fresh page', async () => {
-  const page = await freshPage(server.url);
+  const page = await freshPage(shared.server.url);
   await page.select('#examples', await page.$$eval('#examples option', (o) => o.find((x) => x.textContent.startsWith('even_a:')).value));
   await page.select('#reference-example', await page.$$eval('#reference-example option', (o) => o.find((x) => x.textContent.startsWith('anbn:')).value));
   await typeInput(page, 'aaaa');
@@ -132,8 +120,8 @@ test('a refused description shows ctrsim\'s message as text', async () => {
 });
 
 test('a link that cannot be read, or holds too much, is ignored with a notice', async () => {
-  const bomb = `${server.url}#m=${deflateRawSync(Buffer.alloc(8 << 20, 0x20)).toString('base64url')}`;
-  for (const url of [`${server.url}#m=%%%not-base64`, `${server.url}#m=${Buffer.from('not deflate').toString('base64url')}`, bomb]) {
+  const bomb = `${shared.server.url}#m=${deflateRawSync(Buffer.alloc(8 << 20, 0x20)).toString('base64url')}`;
+  for (const url of [`${shared.server.url}#m=%%%not-base64`, `${shared.server.url}#m=${Buffer.from('not deflate').toString('base64url')}`, bomb]) {
     const page = await freshPage(url);
     const notice = await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent));
     assert.match(notice, /cannot be read/, url.slice(0, 80));

@@ -6,6 +6,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -134,3 +135,20 @@ export async function typeInput(page, text) {
 }
 
 export const traceText = (page) => page.$eval('#trace', (element) => element.textContent);
+
+// For a test file: the server and the browser started before its tests and
+// stopped after them, and with `open` a page on the built page. The fields
+// are filled in when the tests run.
+export function usePage({ open = true } = {}) {
+  const shared = {};
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+    if (open) shared.page = await openPage(shared.browser, shared.server.url);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}

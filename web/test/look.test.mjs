@@ -1,0 +1,111 @@
+// What a person sees and does: a run in progress marks the current state,
+// the transition just taken and the line that fired (the screenshot of the
+// README); the keyboard alone drives a run; the page fits 360 px; the dark
+// theme follows the system.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
+import { usePage, openPage, settled, typeInput, root } from './support.mjs';
+
+const shared = usePage({ open: false });
+// CTRSIM_SCREENSHOTS=docs writes the README's pictures into docs/.
+const shots = path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots');
+
+async function chooseExample(page, name) {
+  const value = await page.$$eval('#examples option', (options, wanted) =>
+    options.find((o) => o.textContent.startsWith(`${wanted}:`)).value, name);
+  await page.select('#examples', value);
+}
+
+const marks = (page) => page.evaluate(() => {
+  const diagram = document.getElementById('diagram');
+  const editor = document.getElementById('editor').shadowRoot;
+  const fired = editor.querySelector('.cm-fired');
+  return {
+    current: [...diagram.querySelectorAll('g.node.current text')].map((t) => t.textContent),
+    taken: [...diagram.querySelectorAll('g.edge text.taken')].map((t) => t.textContent),
+    fired: fired ? fired.textContent : null,
+    unread: document.getElementById('cfg-unread').textContent,
+    c1: document.getElementById('cfg-c1').textContent,
+    c2: document.getElementById('cfg-c2').textContent,
+  };
+});
+
+test('a run in progress marks the state, the transition and its line', async () => {
+  const page = await openPage(shared.browser, shared.server.url, { width: 1280, height: 1000 });
+  await chooseExample(page, 'anb2n');
+  await page.waitForFunction(() => Number(document.getElementById('diagram').dataset.drawn ?? 0) > 0);
+  await typeInput(page, 'aabbbb');
+  for (let i = 0; i < 3; ++i) await page.click('#step');
+  const status = await settled(page);
+  assert.equal(status.at, 3);
+  // Two steps read a, a; at the first b the third moves one unit of c1:
+  // # --ε, >, * / -, +--> #d.
+  assert.deepEqual(await marks(page), {
+    current: ['#d'],
+    taken: ['ε, >, * / -, +'],
+    fired: '(#, , >, *) -> (#d, -, +)      // move one unit ...',
+    unread: 'bbbb',
+    c1: '1',
+    c2: '1',
+  });
+  const trace = await page.$eval('#trace', (e) => e.textContent);
+  assert.equal(trace, [
+    '               #,               aabbbb,   0,   0',
+    '               #,                abbbb,   1,   0',
+    '               #,                 bbbb,   2,   0',
+    '              #d,                 bbbb,   1,   1',
+    '',
+  ].join('\n'));
+  await mkdir(shots, { recursive: true });
+  await page.screenshot({ path: path.join(shots, 'playground.png') });
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
+
+test('the keyboard alone runs a string', async () => {
+  const page = await openPage(shared.browser, shared.server.url);
+  await chooseExample(page, 'anbn');
+  await typeInput(page, 'ab');
+  // From the input box, Tab reaches the controls in order.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'back');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'step');
+  await page.keyboard.press('Enter');
+  assert.equal((await settled(page)).at, 1);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.up('Alt');
+  assert.equal((await settled(page)).at, 1);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyE');
+  await page.keyboard.up('Alt');
+  const status = await settled(page);
+  assert.equal(status.at, status.steps);
+  assert.match(await page.$eval('#verdict', (e) => e.textContent), /^ACCEPT/);
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
+
+test('at 360 px the page needs no sideways scrolling, and dark follows the system', async () => {
+  const page = await openPage(shared.browser, shared.server.url, { width: 360, height: 800 });
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  await page.waitForFunction(() => Number(document.getElementById('diagram').dataset.drawn ?? 0) > 0);
+  await page.click('#end');
+  await settled(page);
+  const widths = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, view: window.innerWidth }));
+  assert.ok(widths.page <= widths.view, JSON.stringify(widths));
+  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  const [r, g, b] = background.match(/\d+/g).map(Number);
+  assert.ok(r + g + b < 150, background);
+  await page.screenshot({ path: path.join(shots, 'playground-360-dark.png'), fullPage: true });
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  const light = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  assert.ok(light.match(/\d+/g).map(Number).reduce((a, v) => a + v) > 600, light);
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
