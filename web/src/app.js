@@ -82,6 +82,7 @@ async function main() {
           if (drawn.skipped || drawnDot !== answer.dot) return;
           diagram.show(drawn.svg);
           $('diagram').dataset.drawn = String(Number($('diagram').dataset.drawn ?? 0) + 1);
+          $('diagram').dataset.drawnAt = String(performance.now());
         }, (error) => diagram.message(`Graphviz: ${error.message}`));
       }
     } else {
@@ -190,6 +191,7 @@ async function main() {
   // For the browser tests and the benchmark.
   window.ctrsimPage = {
     status: runView.status,
+    showTimes: runView.showTimes,
     analysed: () => analysed.answer,
     text: () => machine.text(),
     diagnostics: () => machine.diagnostics(),

@@ -7,7 +7,7 @@ const $ = (id) => document.getElementById(id);
 // Steps per second for each position of the speed control.
 const SPEEDS = [1, 2, 4, 8, 15, 30, 60, 120, 250, 500, 1000, 5000, 20000];
 // Trace lines kept on screen; Copy takes the whole trace all the same.
-export const TRACE_WINDOW = 2000;
+export const TRACE_WINDOW = 500;
 
 export function createRunView({ engine, diagram, editor, prepare }) {
   const el = {
@@ -93,7 +93,11 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     el.trace.scrollTop = el.trace.scrollHeight;
   }
 
+  // How long the last showings took, in ms, for the benchmark.
+  const showTimes = [];
+
   async function show(step) {
+    const started = performance.now();
     at = Math.max(0, Math.min(step, run.steps));
     const config = await engine.call('config', { step: at });
     el.cfgStep.textContent = `${at.toLocaleString('en')} of ${run.steps.toLocaleString('en')}`;
@@ -107,6 +111,7 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     showVerdict();
     await showTrace();
     setButtons();
+    if (showTimes.push(performance.now() - started) > 1000) showTimes.shift();
   }
 
   // The run of the current input on the current machine, made once.
@@ -158,16 +163,22 @@ export function createRunView({ engine, diagram, editor, prepare }) {
   }
 
   // Up to 60 steps a second one step a tick; faster, several steps a frame.
-  function tick() {
+  // The wait before the next tick leaves out the time the last one took.
+  function period() {
     const perSecond = speed();
     const stride = Math.max(1, Math.round(perSecond / 60));
-    const delay = stride > 1 ? 1000 / 60 : 1000 / perSecond;
+    return { stride, ms: stride > 1 ? 1000 / 60 : 1000 / perSecond };
+  }
+
+  function tick(delay) {
     timer = setTimeout(() => {
       act(async () => {
         if (!timer) return;
+        const begun = performance.now();
+        const { stride, ms } = period();
         await show(at + stride);
         if (at === run.steps) stop();
-        else if (timer) tick();
+        else if (timer) tick(Math.max(0, ms - (performance.now() - begun)));
       });
     }, delay);
   }
@@ -186,7 +197,7 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     if (at === run.steps) await act(() => show(0));
     timer = true;
     setButtons();
-    tick();
+    tick(period().ms);
   }
 
   el.step.addEventListener('click', () => go(1));
@@ -239,6 +250,7 @@ export function createRunView({ engine, diagram, editor, prepare }) {
       discard();
     },
     // For tests and the benchmark: the step shown and the run's size.
+    showTimes: () => showTimes.slice(),
     status: () => ({
       at, steps: run?.steps ?? null, outcome: run?.outcome ?? null, playing: timer !== null, idle: pending === 0 && !timer,
     }),

@@ -1,0 +1,141 @@
+// Figures of the built page in headless Chromium (a benchmark, not a test):
+//   - from opening the page to a drawn diagram;
+//   - the time of one step while playing;
+//   - running about 10^6 steps to the end;
+//   - from a keystroke to its diagnostic on a 1,000-line description.
+//
+//   cmake --workflow --preset web && node bench/web_bench.mjs [RUNS]
+import { serve, launch, openPage, settled, typeInput } from '../web/test/support.mjs';
+
+const runs = Number(process.argv[2] ?? 5);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+
+async function chooseExample(page, name) {
+  const value = await page.$$eval('#examples option', (options, wanted) =>
+    options.find((o) => o.textContent.startsWith(`${wanted}:`)).value, name);
+  await page.select('#examples', value);
+}
+
+async function openToDrawing(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await openPage(context, url);
+  await page.waitForFunction(() => document.getElementById('diagram').dataset.drawnAt !== undefined);
+  const drawnAt = Number(await page.$eval('#diagram', (e) => e.dataset.drawnAt));
+  await context.close();
+  return drawnAt;
+}
+
+async function stepTimes(page) {
+  await chooseExample(page, 'doubling');
+  await typeInput(page, 'aaaaaaaaaaaa');
+  await page.$eval('#speed', (e) => {
+    e.value = '6'; // 60 steps a second: one step a frame
+    e.dispatchEvent(new Event('input'));
+  });
+  await page.click('#play');
+  await new Promise((resolve) => setTimeout(resolve, 3000));
+  await page.click('#play');
+  await settled(page);
+  const times = await page.evaluate(() => window.ctrsimPage.showTimes());
+  // The first showing makes the run itself.
+  return times.slice(1);
+}
+
+async function fastestPlay(page) {
+  await page.click('#reset');
+  await settled(page);
+  await page.$eval('#speed', (e) => {
+    e.value = e.max;
+    e.dispatchEvent(new Event('input'));
+  });
+  const start = await page.evaluate(() => window.ctrsimPage.status().at);
+  const t0 = Date.now();
+  await page.click('#play');
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  await page.click('#play');
+  const { at } = await settled(page);
+  return ((at - start) * 1000) / (Date.now() - t0);
+}
+
+async function runToEnd(page) {
+  await chooseExample(page, 'doubling');
+  await page.$eval('#bound', (e) => {
+    e.value = '2000000';
+    e.dispatchEvent(new Event('change'));
+  });
+  await typeInput(page, 'a'.repeat(18));
+  return page.evaluate(() => new Promise((resolve) => {
+    const t0 = performance.now();
+    document.getElementById('end').click();
+    const poll = () => {
+      const status = window.ctrsimPage.status();
+      if (status.idle && status.steps !== null && status.at === status.steps) {
+        resolve({ ms: performance.now() - t0, steps: status.steps, verdict: document.getElementById('verdict').textContent });
+      } else {
+        setTimeout(poll, 0);
+      }
+    };
+    poll();
+  }));
+}
+
+// A chain of 1,000 transition lines; the keystroke adds a stray byte on a
+// new last line (Backspace takes it away again, unmeasured: the editor drops
+// an underline whose text is deleted without waiting for the lint).
+async function lintLatency(page) {
+  const lines = ['(#, a, *, *) -> (#s1, +, =)'];
+  for (let i = 1; i < 1000; ++i) lines.push(`(#s${i}, a, *, *) -> (#s${i + 1}, +, =)`);
+  await page.evaluate((text) => window.ctrsimPage.setText(text), `${lines.join('\n')}\n`);
+  await page.waitForFunction(() => window.ctrsimPage.analysed()?.transitions?.length === 1000, { timeout: 30000 });
+  const content = await page.evaluateHandle(() => document.getElementById('editor').shadowRoot.querySelector('.cm-content'));
+  await content.click();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+  const measure = (key, wantUnderline) => page.evaluate((k, want) => new Promise((resolve) => {
+    const root = document.getElementById('editor').shadowRoot;
+    const has = () => root.querySelector('.cm-lintRange-error, .cm-lintRange-warning') !== null;
+    let t0 = 0;
+    window.addEventListener('keydown', () => { t0 = performance.now(); }, { capture: true, once: true });
+    const observer = new MutationObserver(() => {
+      if (t0 && has() === want) {
+        observer.disconnect();
+        resolve(performance.now() - t0);
+      }
+    });
+    observer.observe(root, { subtree: true, childList: true, attributes: true });
+    window.__press(k);
+  }), key, wantUnderline);
+  await page.exposeFunction('__press', (key) => page.keyboard.press(key));
+  const shown = [];
+  for (let i = 0; i < runs; ++i) {
+    shown.push(await measure('KeyX', true));
+    await measure('Backspace', false);
+  }
+  return shown;
+}
+
+const server = await serve();
+const browser = await launch();
+try {
+  const drawn = [];
+  for (let i = 0; i < runs; ++i) drawn.push(await openToDrawing(browser, server.url));
+  const page = await openPage(browser, server.url);
+  const steps = await stepTimes(page);
+  const fastest = await fastestPlay(page);
+  const ends = [];
+  for (let i = 0; i < runs; ++i) ends.push(await runToEnd(page));
+  const lint = await lintLatency(page);
+
+  console.log(`page opened to diagram drawn: median ${ms(median(drawn))}, first ${ms(drawn[0])}, best ${ms(Math.min(...drawn))} (${runs} fresh pages; goal under 1 s)`);
+  console.log(`one step while playing (configuration, diagram, editor, trace): median ${ms(median(steps))}, worst ${ms(Math.max(...steps))} over ${steps.length} steps (goal under 16 ms)`);
+  console.log(`playing at the fastest speed: ${Math.round(fastest).toLocaleString('en')} steps/s`);
+  console.log(`run to the end, ${ends[0].steps.toLocaleString('en')} steps: median ${ms(median(ends.map((e) => e.ms)))}, best ${ms(Math.min(...ends.map((e) => e.ms)))} (goal under 1 s) -> ${ends[0].verdict}`);
+  console.log(`keystroke to underline, 1,000-line description: median ${ms(median(lint))}, worst ${ms(Math.max(...lint))} (goal under 100 ms)`);
+  const problems = await page.problems();
+  if (problems.length) console.log('page problems:', problems);
+} finally {
+  await browser.close();
+  await server.close();
+}
