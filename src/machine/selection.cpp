@@ -48,7 +48,7 @@ Classes shared_classes(const Machine& machine) {
 
 }  // namespace
 
-void build_selection(Machine& machine, std::size_t shared_budget) {
+void build_selection(Machine& machine, bool strides, std::size_t shared_budget) {
     Selection& sel = machine.selection;
     const auto states = static_cast<std::size_t>(machine.num_states);
     sel = Selection{};
@@ -105,6 +105,8 @@ void build_selection(Machine& machine, std::size_t shared_budget) {
         }
     }
     sel.built = true;
+    sel.strides = strides && sel.shared_map;
+    if (sel.strides) build_strides(sel);
 }
 
 int32_t state_of_row(const Selection& sel, uint32_t row) {

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/strides.h"
+
 struct Machine;
 
 struct Move {
@@ -32,12 +34,14 @@ struct Move {
 
 struct Selection {
     bool built = false;
-    bool strides = false;                   // quiet runs take counter loops in strides (quiet_run.cpp)
+    bool strides = false;                   // quiet runs take counter loops in strides (strides.h)
     bool shared_map = false;                // one class map for every state
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
     std::vector<uint32_t> state_map;        // state -> its class map
     std::vector<Move> moves;                // 4 per row, by (c1 is zero, c2 is zero)
+    std::vector<uint32_t> stride_of;        // per move: 1 + its stride in stride_list, or 0 (strides.h)
+    std::vector<Stride> stride_list;
 };
 
 // The most moves (8 bytes each) for one shared class map.
@@ -51,8 +55,9 @@ inline int counter_change(uint32_t bits, int counter) { return static_cast<int32
 
 // Builds the selection of every state of `machine` (machine.selection), for
 // the quiet runs that follow. Without it they walk the transition lists.
-// One map is shared when the moves it needs are at most `shared_budget`.
-void build_selection(Machine& machine, std::size_t shared_budget = shared_move_budget);
+// One map is shared when the moves it needs are at most `shared_budget`;
+// with `strides`, and one shared map, quiet runs take strides.
+void build_selection(Machine& machine, bool strides = true, std::size_t shared_budget = shared_move_budget);
 
 // The state whose rows start at or before `row`, the last such.
 int32_t state_of_row(const Selection& selection, uint32_t row);
