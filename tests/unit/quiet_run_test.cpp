@@ -110,8 +110,8 @@ std::string loop_machine(std::mt19937& rng) {
             const char* const acts[] = {"-, +", "-, =", "=, -", "+, -", "-, -", "=, =", "+, =", "-, +"};
             std::string act = acts[pick(8)];
             if (i == 0) act = counter == 0 ? (pick(2) ? "-, +" : "-, =") : (pick(2) ? "+, -" : "=, -");
-            for (const std::string& part : {"(" + name(at), ", , " + conds, ") -> (" + name(to), ", " + act + ")\n"})
-                text += part;
+            text.append("(").append(name(at)).append(", , ").append(conds);
+            text.append(") -> (").append(name(to)).append(", ").append(act).append(")\n");
             at = to;
         }
         const int exit = next++;
