@@ -32,9 +32,10 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
     uint64_t steps = 0;
     Run run{};
     uint32_t byte_class = map[*p];
+    uint32_t zero_tests = 3;  // both counters are zero
     const bool strides = shared_map && sel.strides;
     for (;;) {
-        const uint32_t at = (row + byte_class) * 4 + (c1 == 0) * 2 + (c2 == 0);
+        const uint32_t at = (row + byte_class) * 4 + zero_tests;
         const Move move = moves[at];
         // In one shared map the class of the byte after this one is loaded
         // before the move is known, so the next move waits on this one alone.
@@ -54,6 +55,7 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
                 c1 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change1));
                 c2 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change2));
                 steps += rounds * stride.length;
+                zero_tests = (c1 == 0) * 2 + (c2 == 0);
                 continue;
             }
         }
@@ -62,11 +64,12 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
             run.overflow = true;
             break;
         }
+        zero_tests = next_zero_tests(move, c1 == 1, c2 == 1);
         c1 += static_cast<Counter>(static_cast<int64_t>(d1));
         c2 += static_cast<Counter>(static_cast<int64_t>(d2));
         const bool reads = (move.bits & move_reads) != 0;
         p += reads;
-        row = move.next_row;
+        row = next_row(move);
         if constexpr (shared_map) {
             byte_class = reads ? class_after : byte_class;
         } else {

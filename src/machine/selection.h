@@ -25,7 +25,12 @@
 struct Machine;
 
 struct Move {
-    uint32_t next_row;  // the target state's first row
+    // The target state's first row (24 bits), and above it the zero tests
+    // of the configuration after the move (bit 1 c1 is zero, bit 0 c2 is),
+    // two bits for each of: c1 was one (bit 1 of the index), c2 was one
+    // (bit 0). They follow from the move's own zero tests and changes, so
+    // the next move's place is known right after this one is loaded.
+    uint32_t next;
     // The target's class map (24 bits) above: bit 0 a transition is taken,
     // bit 1 it reads a byte, bits 2-3 and 4-5 the change of c1 and c2 as
     // two-bit two's complement numbers (-1, 0 or 1).
@@ -46,6 +51,16 @@ struct Selection {
 
 // The most moves (8 bytes each) for one shared class map.
 constexpr std::size_t shared_move_budget = std::size_t{1} << 23;
+
+// The most rows: a row number fills 24 bits of Move::next.
+constexpr uint32_t max_rows = 1u << 24;
+
+inline uint32_t next_row(const Move& move) { return move.next & (max_rows - 1); }
+
+// The zero tests after `move`, from whether each counter was one before it.
+inline uint32_t next_zero_tests(const Move& move, bool c1_one, bool c2_one) {
+    return move.next >> (24 + 2 * (c1_one * 2 + c2_one)) & 3;
+}
 
 constexpr uint32_t move_taken = 1;
 constexpr uint32_t move_reads = 2;

@@ -62,14 +62,14 @@ void build_strides(Selection& sel) {
                 while (walk_of[s] == 0) {
                     walk_of[s] = walk;
                     if (!links(sel, sel.state_row[s], k, zero, move)) break;
-                    s = static_cast<uint32_t>(state_of_row(sel, move.next_row));
+                    s = static_cast<uint32_t>(state_of_row(sel, next_row(move)));
                 }
                 if (walk_of[s] != walk || !links(sel, sel.state_row[s], k, zero, move)) continue;
                 cycle.clear();
                 for (uint32_t t = s;;) {
                     cycle.push_back(t);
                     links(sel, sel.state_row[t], k, zero, move);
-                    t = static_cast<uint32_t>(state_of_row(sel, move.next_row));
+                    t = static_cast<uint32_t>(state_of_row(sel, next_row(move)));
                     if (t == s || cycle.size() > longest_stride) break;
                 }
                 if (cycle.size() > longest_stride) continue;
