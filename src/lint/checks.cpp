@@ -133,7 +133,7 @@ void check_reachable(const Description& d, std::vector<Diagnostic>& out) {
 void check_machine(const Description& description, std::vector<Diagnostic>& diagnostics) {
     check_conflicts(description, diagnostics);
     check_symbol_over_nothing(description, diagnostics);
-    if (!description.leaves_start) {
+    if (!description.leaves_start && !description.unread_source) {
         diagnostics.push_back({0, 0, 0, 0, Severity::error,
                                "no transition leaves the start state '#': ctrsim refuses such a description; "
                                "add a line that begins with '(#,'"});

@@ -28,5 +28,6 @@ struct Description {
     std::vector<TransitionLine> lines;  // the complete transition lines, in file order
     std::vector<StateName> states;      // indexed by state number, in order of first appearance
     bool leaves_start = false;          // some line, complete or not, has "#" as its source
+    bool unread_source = false;         // some line failed before its source state was read
     bool syntax_errors = false;
 };

@@ -175,7 +175,10 @@ bool read_line(Parser& p) {
 
     // 0: the source state
     advance(p);
-    if (p.token.kind != TokenKind::state) return expected_state(p, "source");
+    if (p.token.kind != TokenKind::state) {
+        p.description.unread_source = true;
+        return expected_state(p, "source");
+    }
     std::string_view source = text(p);
     t.from_state = state_number(p);
     if (source == "#") p.description.leaves_start = true;
@@ -242,7 +245,16 @@ void reject_line_start(Parser& p) {
         Token start{TokenKind::newline, p.token.offset - (p.token.column - 1), 0, p.token.line, 1};
         fail(p, start, 0,
              "blank lines are not allowed: delete line " + std::to_string(p.token.line) + " or make it a // comment");
-    } else if (starts_with_byte_order_mark(p)) {
+        return;
+    }
+    Token cr;
+    if (at_carriage_return(p, cr)) {
+        fail(p, cr, 1, crlf_message);
+        return;
+    }
+    // A line that may be a transition written wrong, perhaps one from "#".
+    p.description.unread_source = true;
+    if (starts_with_byte_order_mark(p)) {
         fail(p, p.token, 3, "the file begins with a byte order mark (bytes EF BB BF): save it as UTF-8 without a BOM");
     } else {
         expected(p, "'(' to begin a transition or '//' to begin a comment");

@@ -46,8 +46,7 @@ NO_START = "no transition leaves the start state"
 def descriptions(mutants, seed):
     found = []
     for path in sorted(glob.glob(os.path.join(ROOT, "tests", "golden", "cases_*.py"))):
-        if not path.endswith("cases_lint.py"):
-            found += [("%s: %s" % (os.path.basename(path), c["name"]), c["desc"]) for c in golden.load_cases(path)]
+        found += [("%s: %s" % (os.path.basename(path), c["name"]), c["desc"]) for c in golden.load_cases(path)]
     for pattern in ("examples/*.ctr", "fuzz/corpus/load/*"):
         for path in sorted(glob.glob(os.path.join(ROOT, pattern))):
             with open(path, "rb") as f:
