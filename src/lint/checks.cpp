@@ -68,7 +68,7 @@ void check_conflicts(const Description& d, std::vector<Diagnostic>& out) {
         const TransitionLine& r = d.lines[earlier - 1];
         report(out, Severity::error, t,
                "lines " + std::to_string(r.line) + " and " + std::to_string(t.line) + " can both fire in " +
-                   d.states[t.from_state].name + " reading " + symbol_words(t.symbol) +
+                   std::string(d.states[t.from_state].name) + " reading " + symbol_words(t.symbol) +
                    prefixed(" when ", counter_words(both(r.cond1, t.cond1), both(r.cond2, t.cond2))));
     }
 }
@@ -95,7 +95,7 @@ void check_symbol_over_nothing(const Description& d, std::vector<Diagnostic>& ou
         if (nothing == 0) continue;
         const TransitionLine& e = d.lines[nothing - 1];
         report(out, Severity::note, t,
-               "when " + d.states[t.from_state].name + " reads " + symbol_words(t.symbol) +
+               "when " + std::string(d.states[t.from_state].name) + " reads " + symbol_words(t.symbol) +
                    prefixed(" with ", counter_words(both(e.cond1, t.cond1), both(e.cond2, t.cond2))) +
                    ", this line is taken and line " + std::to_string(e.line) +
                    ", which reads nothing, is not (the symbol wins)");
@@ -123,8 +123,9 @@ void check_reachable(const Description& d, std::vector<Diagnostic>& out) {
     for (std::size_t i = 0; i < d.states.size(); ++i) {
         if (reached[i]) continue;
         const StateName& s = d.states[i];
-        out.push_back({s.line, s.column, s.offset, s.name.size(), Severity::warning,
-                       "state " + s.name + " is never reached: no chain of transitions leads to it from '#'"});
+        out.push_back(
+            {s.line, s.column, s.offset, s.name.size(), Severity::warning,
+             "state " + std::string(s.name) + " is never reached: no chain of transitions leads to it from '#'"});
     }
 }
 

@@ -1,9 +1,9 @@
 // What the line parser keeps of a description for the checks that look at
-// the whole machine.
+// the whole machine; it points into the description's bytes.
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 #include <vector>
 
 struct TransitionLine {
@@ -20,7 +20,7 @@ struct TransitionLine {
 
 // A state name and where it first appears.
 struct StateName {
-    std::string name;
+    std::string_view name;  // in the description's bytes
     std::size_t line = 0, column = 0, offset = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "lint/parser.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -94,12 +95,12 @@ bool is_action(TokenKind kind) { return kind == TokenKind::action || kind == Tok
 
 int state_number(Parser& p) {
     auto [entry, added] = p.numbers.try_emplace(text(p), static_cast<int>(p.description.states.size()));
-    if (added) p.description.states.push_back({std::string(text(p)), p.token.line, p.token.column, p.token.offset});
+    if (added) p.description.states.push_back({text(p), p.token.line, p.token.column, p.token.offset});
     return entry->second;
 }
 
 void check_decrement(Parser& p, char condition, const char* counter) {
-    if (text(p) != "-") return;
+    if (text(p) != "-" || condition == '>') return;
     std::string c = counter;
     if (condition == '=')
         report(p, Severity::warning, p.token, 1,
@@ -112,10 +113,13 @@ void check_decrement(Parser& p, char condition, const char* counter) {
 }
 
 // "," then the action on `counter`, whose condition is `condition`; the comma
-// follows what `after` names.
-bool read_action(Parser& p, const std::string& after, char condition, const char* counter, char& action) {
+// follows the target state named `target`, or the action on c1 when there is
+// no `target`.
+bool read_action(Parser& p, std::string_view target, char condition, const char* counter, char& action) {
     advance(p);
-    if (p.token.kind != TokenKind::comma) return expected(p, "',' after " + after);
+    if (p.token.kind != TokenKind::comma)
+        return expected(p,
+                        target.empty() ? "',' after the action on c1" : "',' after the target state " + quoted(target));
     advance(p);
     if (!is_action(p.token.kind)) return bad_value(p, "action", counter, "'+', '-' or '='");
     action = text(p)[0];
@@ -217,10 +221,10 @@ bool read_line(Parser& p) {
     t.to_state = state_number(p);
 
     // 5: "," the action on c1
-    if (!read_action(p, "the target state " + quoted(target), t.cond1, "c1", t.action1)) return false;
+    if (!read_action(p, target, t.cond1, "c1", t.action1)) return false;
 
     // 6: "," the action on c2
-    if (!read_action(p, "the action on c1", t.cond2, "c2", t.action2)) return false;
+    if (!read_action(p, "", t.cond2, "c2", t.action2)) return false;
 
     // 7: ")" [comment] newline
     advance(p);
@@ -267,6 +271,8 @@ void reject_line_start(Parser& p) {
 Description parse_description(std::string_view bytes, std::vector<Diagnostic>& diagnostics) {
     Description description;
     Parser p{bytes, Lexer{bytes}, Token{}, description, diagnostics, {}};
+    // At most two new names a line: no rehashing on large descriptions.
+    p.numbers.reserve(2 * static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 2);
     advance(p);
     for (;;) {
         while (p.token.kind == TokenKind::comment) {
