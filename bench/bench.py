@@ -2,6 +2,7 @@
 
 Run as: bench.py CTRSIM FORMAT_BENCH WORKDIR [RUNS]
 """
+import fcntl
 import json
 import os
 import statistics
@@ -28,6 +29,23 @@ def peak_kib(command, stdin=None):
         return int(report.read().split()[-1])
 
 
+def through_pipe(command, pipe_size, stdin=None):
+    """Wall seconds of `command | wc -c`, the pipe made `pipe_size` bytes
+    (0: the system's default) before either end starts."""
+    read_end, write_end = os.pipe()
+    if pipe_size:
+        fcntl.fcntl(write_end, 1031, pipe_size)  # F_SETPIPE_SZ
+    with open(stdin or os.devnull, "rb") as inp:
+        start = time.perf_counter()
+        writer = subprocess.Popen(command, stdin=inp, stdout=write_end)
+    os.close(write_end)
+    reader = subprocess.Popen(["wc", "-c"], stdin=read_end, stdout=subprocess.DEVNULL)
+    os.close(read_end)
+    writer.wait()
+    reader.wait()
+    return time.perf_counter() - start
+
+
 def median_of(runs, command, stdin=None):
     return statistics.median(wall(command, stdin) for _ in range(runs))
 
@@ -47,16 +65,18 @@ def main():
     sim = "%s %s < %s" % (ctrsim, w("doubling.ctr"), w("doubling.in"))
     t_null = median_of(runs, sim + " > /dev/null")
     c_null = median_of(runs, "cat %s > /dev/null" % saved)
-    t_pipe = median_of(runs, sim + " | wc -c > /dev/null")
-    c_pipe = median_of(runs, "cat %s | wc -c > /dev/null" % saved)
+    pipe_rows = []
+    for size, label in ((0, "default pipe"), (1 << 20, "pipe of 1 MiB")):
+        t = statistics.median(through_pipe([ctrsim, w("doubling.ctr")], size, w("doubling.in")) for _ in range(runs))
+        c = statistics.median(through_pipe(["cat", saved], size) for _ in range(runs))
+        pipe_rows.append(("trace wall time, %s to wc -c" % label, "%.3f s" % t,
+                          "cat %.3f s, ratio %.2f (target <= 1.3)" % (c, t / c)))
     os.remove(saved)
     rows += [
         ("trace lines", "%d" % lines, ""),
         ("trace lines per second (/dev/null)", "%.3g" % (lines / t_null), ""),
         ("trace wall time, /dev/null", "%.3f s" % t_null, "cat %.3f s, ratio %.2f" % (c_null, t_null / c_null)),
-        ("trace wall time, pipe to wc -c", "%.3f s" % t_pipe,
-         "cat %.3f s, ratio %.2f (target <= 2.5)" % (c_pipe, t_pipe / c_pipe)),
-    ]
+    ] + pipe_rows
 
     # Formatting one trace line.
     if format_bench and os.path.exists(format_bench):
@@ -107,6 +127,38 @@ def main():
         ("step, state with 4 transitions", "%.1f ns" % (t_small / steps * 1e9),
          "ratio %.2f (target <= 1.5)" % (t_big / t_small)),
     ]
+
+    # Quiet runs: the transition lists, the selection tables, and strides.
+    quiet = os.path.join(os.path.dirname(format_bench), "quiet_bench")
+    if os.path.exists(quiet):
+        def quiet_ns(machine, text, mode):
+            """Nanoseconds a step and the run's own report, best of the runs."""
+            best = None
+            for _ in range(max(3, runs // 2)):
+                out = subprocess.run([quiet, machine, text, mode], capture_output=True, text=True, check=True).stdout
+                ns = float(out.split(", ")[1].split()[0])
+                best = (ns, out) if best is None or ns < best[0] else best
+            return best
+        with open(w("select.in"), "rb") as f, open(w("select_quiet.in"), "wb") as g:
+            g.write(b"".join(f.readlines()[:20000]))
+        for name, label in (("select_small", "4 transitions"), ("select_big", "1004 transitions")):
+            plain = quiet_ns(w(name + ".ctr"), w("select_quiet.in"), "plain")[0]
+            for mode in ("select", "stride"):
+                ns = quiet_ns(w(name + ".ctr"), w("select_quiet.in"), mode)[0]
+                rows.append(("quiet step, %s, %s" % (label, mode), "%.2f ns" % ns,
+                             "lists %.2f ns, %.2fx (target >= 3)" % (plain, plain / ns)))
+        doubling = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "doubling.ctr")
+        for n, mode in ((24, "plain"), (24, "select"), (24, "stride"), (60, "stride")):
+            with open(w("a%d.in" % n), "wb") as f:
+                f.write(b"a" * n + b"\n")
+            start = time.perf_counter()
+            out = subprocess.run([quiet, doubling, w("a%d.in" % n), mode], capture_output=True, text=True,
+                                 check=True).stdout
+            rounds = int(out.split(" rounds")[0].split()[-1])
+            per_run = (time.perf_counter() - start) / rounds
+            report = out.split("last: ")[1].strip()
+            rows.append(("doubling machine, a^%d, %s" % (n, mode), "%.3g ms a run" % (per_run * 1e3),
+                         report + (" (target < 50 ms)" if n == 60 else "")))
 
     width = max(len(r[0]) for r in rows)
     print("%-*s  %-16s  %s" % (width, "figure (median of %d)" % runs, "value", "note"))

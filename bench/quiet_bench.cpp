@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
     }
     Machine machine = load_or_exit(argv[1]);
     const std::string mode = argv[3];
-    if (mode != "plain") build_selection(machine);
-    machine.selection.strides = mode == "stride";
+    if (mode != "plain") build_selection(machine, mode == "stride");
     std::ifstream in(argv[2], std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

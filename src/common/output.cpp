@@ -1,5 +1,7 @@
 #include "common/output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,11 +34,27 @@ Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line)
     return o;
 }
 
+// A pipe of the system's default size (64 KiB) holds half of one buffer,
+// so every write waits for the reader to take most of the one before; a
+// pipe of 1 MiB (what an unprivileged process may ask for) lets formatting
+// run ahead of the reader. A refusal changes nothing.
+void enlarge_pipe(int fd) {
+#ifdef F_SETPIPE_SZ
+    struct stat status;
+    if (fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode) && fcntl(fd, F_GETPIPE_SZ) < (1 << 20))
+        fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+    (void)fd;
+#endif
+}
+
 }  // namespace
 
 Output& standard_output() {
-    static Output out =
-        descriptor_output(STDOUT_FILENO, stdout_buffer, sizeof stdout_buffer, isatty(STDOUT_FILENO) != 0);
+    static Output out = [] {
+        enlarge_pipe(STDOUT_FILENO);
+        return descriptor_output(STDOUT_FILENO, stdout_buffer, sizeof stdout_buffer, isatty(STDOUT_FILENO) != 0);
+    }();
     return out;
 }
 

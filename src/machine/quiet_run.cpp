@@ -32,8 +32,11 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
     uint64_t steps = 0;
     Run run{};
     uint32_t byte_class = map[*p];
-    for (;; ++steps) {
-        const Move move = moves[(row + byte_class) * 4 + (c1 == 0) * 2 + (c2 == 0)];
+    uint32_t zero_tests = 3;  // both counters are zero
+    const bool strides = shared_map && sel.strides;
+    for (;;) {
+        const uint32_t at = (row + byte_class) * 4 + zero_tests;
+        const Move move = moves[at];
         // In one shared map the class of the byte after this one is loaded
         // before the move is known, so the next move waits on this one alone.
         const uint32_t class_after = shared_map ? map[p[1]] : 0;
@@ -43,22 +46,37 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
             break;
         }
         if (steps == max_steps) break;
+        if (strides && sel.stride_of[at] != 0) {
+            // At the start of a round of a counter loop: take every round
+            // that the counters and the step bound allow at once.
+            const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
+            const uint64_t rounds = rounds_allowed(stride, c1, c2, max_steps - steps);
+            if (rounds > 0) {
+                c1 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change1));
+                c2 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change2));
+                steps += rounds * stride.length;
+                zero_tests = (c1 == 0) * 2 + (c2 == 0);
+                continue;
+            }
+        }
         const int d1 = counter_change(move.bits, 0), d2 = counter_change(move.bits, 1);
         if ((c1 == most || c2 == most) && ((d1 > 0 && c1 == most) || (d2 > 0 && c2 == most))) [[unlikely]] {
             run.overflow = true;
             break;
         }
+        zero_tests = next_zero_tests(move, c1 == 1, c2 == 1);
         c1 += static_cast<Counter>(static_cast<int64_t>(d1));
         c2 += static_cast<Counter>(static_cast<int64_t>(d2));
         const bool reads = (move.bits & move_reads) != 0;
         p += reads;
-        row = move.next_row;
+        row = next_row(move);
         if constexpr (shared_map) {
             byte_class = reads ? class_after : byte_class;
         } else {
             map = maps + static_cast<std::size_t>(move.bits >> 8) * 256;
             byte_class = map[*p];
         }
+        ++steps;
     }
     run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - text)), c1, c2};
     run.steps = steps;

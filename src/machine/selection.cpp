@@ -48,7 +48,7 @@ Classes shared_classes(const Machine& machine) {
 
 }  // namespace
 
-void build_selection(Machine& machine, std::size_t shared_budget) {
+void build_selection(Machine& machine, bool strides, std::size_t shared_budget) {
     Selection& sel = machine.selection;
     const auto states = static_cast<std::size_t>(machine.num_states);
     sel = Selection{};
@@ -78,13 +78,14 @@ void build_selection(Machine& machine, std::size_t shared_budget) {
     for (const Classes& c : maps) sel.class_maps.insert(sel.class_maps.end(), c.map.begin(), c.map.end());
 
     // Rows first, so that every move can name its target's rows.
-    uint32_t rows = 0;
+    std::size_t rows = 0;
     for (std::size_t s = 0; s < states; ++s) {
         sel.state_map[s] = map_of[s];
-        sel.state_row[s] = rows;
-        rows += static_cast<uint32_t>(maps[map_of[s]].bytes.size());
+        sel.state_row[s] = static_cast<uint32_t>(rows);
+        rows += maps[map_of[s]].bytes.size();
+        if (rows > max_rows) return;  // left unbuilt: runs walk the lists
     }
-    sel.moves.resize(static_cast<std::size_t>(rows) * 4);
+    sel.moves.resize(rows * 4);
     for (std::size_t s = 0; s < states; ++s) {
         const std::vector<unsigned char>& bytes = maps[map_of[s]].bytes;
         for (std::size_t k = 0; k < bytes.size(); ++k) {
@@ -98,13 +99,24 @@ void build_selection(Machine& machine, std::size_t shared_budget) {
                     continue;
                 }
                 const auto target = static_cast<std::size_t>(t->to_state);
-                move.next_row = sel.state_row[target];
+                const int d1 = t->action1 == '+' ? 1 : t->action1 == '-' && !z1 ? -1 : 0;
+                const int d2 = t->action2 == '+' ? 1 : t->action2 == '-' && !z2 ? -1 : 0;
+                uint32_t after = 0;
+                for (uint32_t one = 0; one < 4; ++one) {
+                    // A counter that drops from one is zero; one that rises is not.
+                    const bool after1 = d1 == 0 ? z1 : d1 < 0 && (one & 2) != 0;
+                    const bool after2 = d2 == 0 ? z2 : d2 < 0 && (one & 1) != 0;
+                    after |= (after1 * 2u + after2) << (2 * one);
+                }
+                move.next = sel.state_row[target] | after << 24;
                 move.bits = sel.state_map[target] << 8 | move_taken | (t->symbol != 0 ? move_reads : 0) |
                             change_code(t->action1, z1) << 2 | change_code(t->action2, z2) << 4;
             }
         }
     }
     sel.built = true;
+    sel.strides = strides && sel.shared_map;
+    if (sel.strides) build_strides(sel);
 }
 
 int32_t state_of_row(const Selection& sel, uint32_t row) {

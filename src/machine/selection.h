@@ -20,10 +20,17 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/strides.h"
+
 struct Machine;
 
 struct Move {
-    uint32_t next_row;  // the target state's first row
+    // The target state's first row (24 bits), and above it the zero tests
+    // of the configuration after the move (bit 1 c1 is zero, bit 0 c2 is),
+    // two bits for each of: c1 was one (bit 1 of the index), c2 was one
+    // (bit 0). They follow from the move's own zero tests and changes, so
+    // the next move's place is known right after this one is loaded.
+    uint32_t next;
     // The target's class map (24 bits) above: bit 0 a transition is taken,
     // bit 1 it reads a byte, bits 2-3 and 4-5 the change of c1 and c2 as
     // two-bit two's complement numbers (-1, 0 or 1).
@@ -32,16 +39,28 @@ struct Move {
 
 struct Selection {
     bool built = false;
-    bool strides = false;                   // quiet runs take counter loops in strides (quiet_run.cpp)
+    bool strides = false;                   // quiet runs take counter loops in strides (strides.h)
     bool shared_map = false;                // one class map for every state
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
     std::vector<uint32_t> state_map;        // state -> its class map
     std::vector<Move> moves;                // 4 per row, by (c1 is zero, c2 is zero)
+    std::vector<uint32_t> stride_of;        // per move: 1 + its stride in stride_list, or 0 (strides.h)
+    std::vector<Stride> stride_list;
 };
 
 // The most moves (8 bytes each) for one shared class map.
 constexpr std::size_t shared_move_budget = std::size_t{1} << 23;
+
+// The most rows: a row number fills 24 bits of Move::next.
+constexpr uint32_t max_rows = 1u << 24;
+
+inline uint32_t next_row(const Move& move) { return move.next & (max_rows - 1); }
+
+// The zero tests after `move`, from whether each counter was one before it.
+inline uint32_t next_zero_tests(const Move& move, bool c1_one, bool c2_one) {
+    return move.next >> (24 + 2 * (c1_one * 2 + c2_one)) & 3;
+}
 
 constexpr uint32_t move_taken = 1;
 constexpr uint32_t move_reads = 2;
@@ -51,8 +70,9 @@ inline int counter_change(uint32_t bits, int counter) { return static_cast<int32
 
 // Builds the selection of every state of `machine` (machine.selection), for
 // the quiet runs that follow. Without it they walk the transition lists.
-// One map is shared when the moves it needs are at most `shared_budget`.
-void build_selection(Machine& machine, std::size_t shared_budget = shared_move_budget);
+// One map is shared when the moves it needs are at most `shared_budget`;
+// with `strides`, and one shared map, quiet runs take strides.
+void build_selection(Machine& machine, bool strides = true, std::size_t shared_budget = shared_move_budget);
 
 // The state whose rows start at or before `row`, the last such.
 int32_t state_of_row(const Selection& selection, uint32_t row);

@@ -28,8 +28,11 @@ def main():
         run = subprocess.run([os.path.join(bindir, "ctrsim-dot"), machine], capture_output=True)
         if run.returncode != 0 or not run.stdout.startswith(b"digraph"):
             problems.append("ctrsim-dot: %r" % (run,))
+        run = subprocess.run([os.path.join(bindir, "ctrsim-lint"), machine], capture_output=True)
+        if run.returncode != 0 or run.stdout or run.stderr:
+            problems.append("ctrsim-lint: %r" % (run,))
         mandir = os.path.join(prefix, "share", "man", "man1")
-        for page in ("ctrsim.1", "ctrsim-check.1", "ctrsim-dot.1"):
+        for page in ("ctrsim.1", "ctrsim-check.1", "ctrsim-dot.1", "ctrsim-lint.1"):
             path = os.path.join(mandir, page)
             if not os.path.isfile(path):
                 problems.append("missing " + path)

@@ -3,6 +3,7 @@
 // step count, also when the step bound stops a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -10,6 +11,12 @@
 #include "machine/simulator.h"
 
 namespace {
+
+// a^n b^m with m = 2^n: c1 doubles for every a (examples/doubling.ctr).
+constexpr const char* DOUBLING_MACHINE =
+    "(#, , =, =) -> (#a, +, =)\n(#a, a, >, =) -> (#d, =, =)\n(#d, , >, *) -> (#d2, -, +)\n"
+    "(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n(#back, , *, >) -> (#back, +, -)\n"
+    "(#back, , *, =) -> (#a, =, =)\n(#a, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n";
 
 // A deterministic machine: per state and symbol (none, a, b), conditions
 // that cannot overlap. Moves that read nothing are common, so that runs go
@@ -66,7 +73,7 @@ TEST(QuietRun, SelectionTablesAgreeWithTheListsOnGeneratedMachines) {
         ASSERT_FALSE(loaded.failure) << text << loaded.failure->message;
         Machine& machine = loaded.machine;
         // Every other machine with a class map per state.
-        build_selection(machine, m % 2 == 0 ? shared_move_budget : 0);
+        build_selection(machine, false, m % 2 == 0 ? shared_move_budget : 0);
         ASSERT_TRUE(machine.selection.built);
         ASSERT_EQ(machine.selection.shared_map, m % 2 == 0);
         for (int i = 0; i < 20; ++i) {
@@ -77,6 +84,126 @@ TEST(QuietRun, SelectionTablesAgreeWithTheListsOnGeneratedMachines) {
             }
         }
     }
+}
+
+// Machines made of counter loops that read nothing: transfers and drains of
+// one to three moves a round, loops inside loops, loops that end by a zero
+// test on either counter, after a few symbols that fill the counters.
+std::string loop_machine(std::mt19937& rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto name = [](int i) { return i == 0 ? std::string("#") : "#l" + std::to_string(i); };
+    std::string text = "(#, a, *, *) -> (#, +, =)\n(#, b, *, *) -> (#, =, +)\n(#, c, *, *) -> (#, +, +)\n";
+    const int gadgets = 1 + pick(3);
+    int next = 1;
+    int from = 0;  // the state where the next gadget starts
+    for (int g = 0; g < gadgets; ++g) {
+        const int length = 1 + pick(3);
+        const int counter = pick(2);  // the counter whose zero test ends the loop
+        const char* const test = counter == 0 ? ">, *" : "*, >";
+        const char* const done = counter == 0 ? "=, *" : "*, =";
+        const int head = from;
+        int at = head;
+        for (int i = 0; i < length; ++i) {
+            const int to = i + 1 == length ? head : next++;
+            // The first move of a round tests the counter; later ones take any.
+            const std::string conds = i == 0 ? test : "*, *";
+            const char* const acts[] = {"-, +", "-, =", "=, -", "+, -", "-, -", "=, =", "+, =", "-, +"};
+            std::string act = acts[pick(8)];
+            if (i == 0) act = counter == 0 ? (pick(2) ? "-, +" : "-, =") : (pick(2) ? "+, -" : "=, -");
+            text.append("(").append(name(at)).append(", , ").append(conds);
+            text.append(") -> (").append(name(to)).append(", ").append(act).append(")\n");
+            at = to;
+        }
+        const int exit = next++;
+        text += "(" + name(head) + ", , " + done + ") -> (" + name(exit) + ", =, =)\n";
+        from = exit;
+    }
+    // Often the last exit leads back to the start: a loop of loops.
+    if (pick(2) == 0) text += "(" + name(from) + ", , *, >) -> (#, " + (pick(2) ? "+" : "=") + ", -)\n";
+    return text;
+}
+
+std::string loop_input(std::mt19937& rng) {
+    std::string s(rng() % 12, 'a');
+    for (char& c : s) c = "aabcc"[rng() % 5];
+    return s;
+}
+
+Run quiet(const Machine& machine, const std::string& input, uint64_t bound) {
+    return run_quietly(machine, input, bound);
+}
+
+TEST(QuietRun, StridesAgreeWithPlainStepsOnGeneratedLoops) {
+    std::mt19937 rng(99);
+    std::string sink;
+    Output out = string_output(sink);
+    int strided = 0;
+    for (int m = 0; m < 400; ++m) {
+        const std::string text = loop_machine(rng);
+        Loaded loaded = load_from_bytes(text, {&out, &out, false});
+        ASSERT_FALSE(loaded.failure) << text << loaded.failure->message;
+        Machine& machine = loaded.machine;
+        build_selection(machine, true);
+        ASSERT_TRUE(machine.selection.strides);
+        strided += !machine.selection.stride_list.empty();
+        for (int i = 0; i < 10; ++i) {
+            const std::string input = loop_input(rng);
+            const ::Run whole = run_plainly(machine, input, 20000);
+            // Bounds that stop a run inside a stride, at its end, and after it.
+            for (uint64_t bound : {whole.steps / 2, whole.steps - 1, whole.steps, whole.steps + 1, uint64_t{20000}})
+                expect_same(quiet(machine, input, bound), run_plainly(machine, input, bound),
+                            text + "input \"" + input + "\", bound " + std::to_string(bound));
+        }
+    }
+    EXPECT_GT(strided, 200);  // most machines have a loop to take in strides
+}
+
+// A transfer of c1 into c2, one move a round: the first move (c2 still zero)
+// is a plain step, then a stride takes the rest. With n a's: zero rounds
+// (n = 1), one round (n = 2), more; bounds around every step of the run.
+TEST(QuietRun, StrideCountsOnTheirEdges) {
+    std::string sink;
+    Output out = string_output(sink);
+    Loaded loaded = load_from_bytes("(#, a, *, =) -> (#, +, =)\n(#, , >, *) -> (#, -, +)\n", {&out, &out, false});
+    ASSERT_FALSE(loaded.failure);
+    Machine& machine = loaded.machine;
+    build_selection(machine, true);
+    ASSERT_FALSE(machine.selection.stride_list.empty());
+    for (int n = 0; n <= 6; ++n) {
+        const std::string input(static_cast<std::size_t>(n), 'a');
+        for (uint64_t bound = 0; bound <= static_cast<uint64_t>(2 * n + 1); ++bound) {
+            const ::Run run = quiet(machine, input, bound);
+            expect_same(run, run_plainly(machine, input, bound), input + " bound " + std::to_string(bound));
+            EXPECT_EQ(run.steps, std::min<uint64_t>(bound, static_cast<uint64_t>(2 * n)));
+        }
+    }
+    const ::Run run = quiet(machine, std::string(100, 'a'), no_step_bound);
+    EXPECT_TRUE(run.halted);
+    EXPECT_EQ(run.end.c1, 0u);
+    EXPECT_EQ(run.end.c2, 100u);
+    EXPECT_EQ(run.steps, 200u);
+}
+
+// Strides take a^60 at once, with its exact step count. A counter moves by
+// one a step, so the step count reaches 2^64 - 1 before a counter could:
+// the run stops there at the bound, nothing wraps around.
+TEST(QuietRun, DoublingToTheLimits) {
+    std::string sink;
+    Output out = string_output(sink);
+    Loaded loaded = load_from_bytes(std::string(DOUBLING_MACHINE), {&out, &out, false});
+    ASSERT_FALSE(loaded.failure) << loaded.failure->message;
+    Machine& machine = loaded.machine;
+    build_selection(machine, true);
+    const ::Run sixty = quiet(machine, std::string(60, 'a'), no_step_bound);
+    EXPECT_TRUE(sixty.halted);
+    EXPECT_FALSE(sixty.accepted);
+    EXPECT_EQ(sixty.end.c1, uint64_t{1} << 60);
+    EXPECT_EQ(sixty.steps, 4611686018427388081u);  // 4 (2^60 - 1) + 3 * 60 + 1
+    const ::Run seventy = quiet(machine, std::string(70, 'a'), no_step_bound);
+    EXPECT_FALSE(seventy.halted);
+    EXPECT_FALSE(seventy.overflow);
+    EXPECT_EQ(seventy.steps, no_step_bound);
+    EXPECT_LE(seventy.end.c1 / 2 + seventy.end.c2 / 2, no_step_bound / 2);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// ctrsim-lint DESCRIPTION...: reports every problem of each description,
+// GCC style, on standard output.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "lint/format.h"
+#include "lint/lint.h"
+#include "lint/text.h"
+
+namespace {
+
+// The whole file, or false with errno set.
+bool read_file(const char* path, std::string& bytes) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    char block[65536];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
+    bool failed = std::ferror(file) != 0;
+    int error = errno;
+    std::fclose(file);
+    errno = error;
+    return !failed;
+}
+
+bool use_colour() {
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) == 1 && (no_colour == nullptr || *no_colour == '\0');
+}
+
+void write_out(const std::string& text) {
+#ifdef CTRSIM_LINT_CHECK_OUTPUT
+    // Built for the fuzzer and the sanitizers: output that is not UTF-8 is
+    // a crash it can find.
+    if (!is_valid_utf8(text)) std::abort();
+#endif
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("Usage: ctrsim-lint DESCRIPTION...\n", stderr);
+        return 2;
+    }
+    bool colour = use_colour();
+    int status = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string bytes;
+        if (!read_file(argv[i], bytes)) {
+            std::string reason = std::strerror(errno);
+            std::fflush(stdout);
+            std::fprintf(stderr, "ctrsim-lint: cannot read %s: %s\n", show_name(argv[i]).c_str(), reason.c_str());
+            status = 2;
+            continue;
+        }
+        std::string out;
+        for (const Diagnostic& d : lint_description(bytes)) {
+            out += format_diagnostic(d, argv[i], bytes, colour);
+            if (d.severity == Severity::error && status == 0) status = 1;
+        }
+        write_out(out);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "ctrsim-lint: cannot write to standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return status;
+}

@@ -1,0 +1,36 @@
+// Strides: many rounds of a counter loop taken at once, in quiet runs.
+//
+// Fix a byte class and a zero test. The moves that read nothing and, on a
+// counter that the test finds zero, change nothing, link each state to at
+// most one next state. On a cycle of those links every round returns to its
+// state with the same byte, the same zero tests (while the counters that are
+// not zero stay above zero) and so the same moves. From the counters, the
+// cycle's change per round and the lowest point it dips to within a round,
+// the number of rounds that keep every counter above zero follows exactly.
+// Cycles whose rounds never lower a counter would go on for ever; they are
+// left to the plain steps (and to the loop proof).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct Selection;
+
+struct Stride {
+    uint32_t length;           // moves in one round
+    int32_t change1, change2;  // the change of c1 and c2 over a round
+    int32_t low1, low2;        // the lowest change of each within a round, before a move (at most 0)
+    int32_t high1, high2;      // the highest, after a move (at least 0)
+};
+
+// How many whole rounds of `stride` can be taken from counters c1 and c2
+// with at most `steps_left` steps: every counter that is not zero stays
+// above zero wherever a move is selected, and none passes 2^64 - 1.
+uint64_t rounds_allowed(const Stride& stride, uint64_t c1, uint64_t c2, uint64_t steps_left);
+
+// The longest cycle taken in strides.
+constexpr uint32_t longest_stride = 1024;
+
+// For every move of `selection` that starts a round of a finite cycle, its
+// stride: selection.stride_of[move] is 1 + its position in selection.stride_list.
+void build_strides(Selection& selection);
