@@ -5,7 +5,6 @@
 // 2^32 (steps) come in as doubles, exact up to 2^53.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "common/output.h"
 #include "dot/drawing.h"
 #include "driver/load.h"
+#include "lint/lint.h"
 #include "machine/simulator.h"
 #include "web/json.h"
 #include "web/page_run.h"
@@ -44,27 +44,24 @@ std::string_view bytes(const char* data, std::size_t size) { return {data, size}
 
 uint64_t whole(double value) { return value <= 0 ? 0 : static_cast<uint64_t>(value); }
 
-// Until the diagnostics engine is wired in: the load failure as the one
-// diagnostic, at the line its message names.
-void write_diagnostics(std::string& out, const Loaded& loaded) {
+// ctrsim-lint's diagnostics: line and byte column from 1 (0 for the whole
+// file), length in bytes, severity "error", "warning" or "note".
+void write_diagnostics(std::string& out, std::string_view description) {
     json_key(out, "diagnostics");
     out += '[';
-    if (loaded.failure) {
-        const std::string& message = loaded.failure->message;
-        uint64_t line = 1;
-        constexpr std::string_view parse_error = "Parse error: line ";
-        if (message.starts_with(parse_error)) line = std::strtoull(message.c_str() + parse_error.size(), nullptr, 10);
+    for (const Diagnostic& d : lint_description(description)) {
+        json_separate(out);
         out += '{';
         json_key(out, "line");
-        json_number(out, line);
+        json_number(out, d.line);
         json_key(out, "column");
-        out += '1';
+        json_number(out, d.column);
         json_key(out, "length");
-        out += '0';
+        json_number(out, d.length);
         json_key(out, "severity");
-        json_string(out, "error");
+        json_string(out, severity_name(d.severity));
         json_key(out, "message");
-        json_string(out, message.substr(0, message.find_last_not_of('\n') + 1));
+        json_string(out, d.message);
         out += '}';
     }
     out += ']';
@@ -176,7 +173,7 @@ const char* web_analyse(const char* text, std::size_t size) {
     write_failure(out, current->loaded.failure);
     json_key(out, "cautions");
     json_string(out, cautions);
-    write_diagnostics(out, current->loaded);
+    write_diagnostics(out, bytes(text, size));
     if (!current->loaded.failure) write_machine(out, *current);
     return give(out + "}");
 }

@@ -103,11 +103,11 @@ async function main() {
       const doc = view.state.doc;
       const answer = await analyse(doc.toString());
       if (view.state.doc !== doc) return [];
+      // Line 0 is the whole file: shown at the start, underlining nothing.
       return answer.diagnostics.map((d) => {
-        const fromPos = positionOf(doc, d.line, d.column);
-        const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
-        const toPos = d.length > 0 ? Math.min(positionOf(doc, d.line, d.column + d.length), line.to) : line.to;
-        return { from: fromPos, to: Math.max(toPos, fromPos), severity: d.severity, message: d.message };
+        const from = d.line === 0 ? 0 : positionOf(doc, d.line, d.column);
+        const to = d.line === 0 ? 0 : positionOf(doc, d.line, d.column + d.length);
+        return { from, to: Math.max(to, from), severity: d.severity === 'note' ? 'info' : d.severity, message: d.message };
       });
     },
   });

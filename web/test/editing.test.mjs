@@ -48,9 +48,11 @@ test('a mistake is underlined at its line, and the fix clears it', async () => {
   assert.equal(found.length, 1);
   assert.equal(found[0].severity, 'error');
   assert.equal(found[0].line, line);
-  assert.match(found[0].message, /line \d+|expected|\)/i);
+  assert.match(found[0].message, /expected '\)'/);
+  // The underline is on the token where the ")" is missing.
   const ranges = await underlined();
   assert.ok(ranges.length >= 1 && ranges.every((r) => r.line === line), JSON.stringify(ranges));
+  assert.equal(ranges.map((r) => r.text).join(''), '->');
   assert.match(await page.$eval('#load-status', (e) => e.textContent), /Parse error|expected/i);
 
   // Put the ")" where it belongs: before " ->".
