@@ -5,17 +5,13 @@
 //   - from a keystroke to its diagnostic on a 1,000-line description.
 //
 //   cmake --workflow --preset web && node bench/web_bench.mjs [RUNS]
-import { serve, launch, openPage, settled, typeInput } from '../web/test/support.mjs';
+import {
+  serve, launch, openPage, settled, typeInput, chooseExample, setControl, editorEnd,
+} from '../web/test/support.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
-
-async function chooseExample(page, name) {
-  const value = await page.$$eval('#examples option', (options, wanted) =>
-    options.find((o) => o.textContent.startsWith(`${wanted}:`)).value, name);
-  await page.select('#examples', value);
-}
 
 async function openToDrawing(browser, url) {
   const context = await browser.createBrowserContext();
@@ -29,10 +25,7 @@ async function openToDrawing(browser, url) {
 async function stepTimes(page) {
   await chooseExample(page, 'doubling');
   await typeInput(page, 'aaaaaaaaaaaa');
-  await page.$eval('#speed', (e) => {
-    e.value = '6'; // 60 steps a second: one step a frame
-    e.dispatchEvent(new Event('input'));
-  });
+  await setControl(page, 'speed', 6); // 60 steps a second: one step a frame
   await page.click('#play');
   await new Promise((resolve) => setTimeout(resolve, 3000));
   await page.click('#play');
@@ -45,10 +38,7 @@ async function stepTimes(page) {
 async function fastestPlay(page) {
   await page.click('#reset');
   await settled(page);
-  await page.$eval('#speed', (e) => {
-    e.value = e.max;
-    e.dispatchEvent(new Event('input'));
-  });
+  await setControl(page, 'speed', 'max');
   const start = await page.evaluate(() => window.ctrsimPage.status().at);
   const t0 = Date.now();
   await page.click('#play');
@@ -60,10 +50,7 @@ async function fastestPlay(page) {
 
 async function runToEnd(page) {
   await chooseExample(page, 'doubling');
-  await page.$eval('#bound', (e) => {
-    e.value = '2000000';
-    e.dispatchEvent(new Event('change'));
-  });
+  await setControl(page, 'bound', 2000000, 'change');
   await typeInput(page, 'a'.repeat(18));
   return page.evaluate(() => new Promise((resolve) => {
     const t0 = performance.now();
@@ -88,11 +75,7 @@ async function lintLatency(page) {
   for (let i = 1; i < 1000; ++i) lines.push(`(#s${i}, a, *, *) -> (#s${i + 1}, +, =)`);
   await page.evaluate((text) => window.ctrsimPage.setText(text), `${lines.join('\n')}\n`);
   await page.waitForFunction(() => window.ctrsimPage.analysed()?.transitions?.length === 1000, { timeout: 30000 });
-  const content = await page.evaluateHandle(() => document.getElementById('editor').shadowRoot.querySelector('.cm-content'));
-  await content.click();
-  await page.keyboard.down('Control');
-  await page.keyboard.press('End');
-  await page.keyboard.up('Control');
+  await editorEnd(page);
   const measure = (key, wantUnderline) => page.evaluate((k, want) => new Promise((resolve) => {
     const root = document.getElementById('editor').shadowRoot;
     const has = () => root.querySelector('.cm-lintRange-error, .cm-lintRange-warning') !== null;

@@ -47,9 +47,11 @@ let runs = 0; // number of the newest run
 
 async function run(engine, { input, maxSteps }, report) {
   const mine = ++runs;
-  json(engine, 'web_run_start', input, maxSteps);
+  const started = json(engine, 'web_run_start', input, maxSteps);
+  if (started.error) return started;
   for (;;) {
     const progress = json(engine, 'web_run_more', SLICE);
+    if (progress.error) return progress;
     if (progress.done) return json(engine, 'web_run_result');
     report(progress);
     await pause();

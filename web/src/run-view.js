@@ -54,7 +54,9 @@ export function createRunView({ engine, diagram, editor, prepare }) {
   }
 
   // Forgets the run: the machine, the input or the bound changed.
+  let generation = 0; // the number of the discards so far: a run's reports name theirs
   function discard() {
+    ++generation;
     stop();
     run = null;
     at = 0;
@@ -121,12 +123,14 @@ export function createRunView({ engine, diagram, editor, prepare }) {
       const machine = await prepare();
       if (!machine.loaded) throw new Error(machine.failure?.message ?? 'the machine has errors');
       const input = el.input.value;
+      const mine = generation;
       el.verdict.className = 'verdict';
       el.verdict.textContent = 'Running…';
       const result = await engine.call('run', { input, maxSteps: bound() }, (progress) => {
-        el.verdict.textContent = `Running… ${progress.steps.toLocaleString('en')} steps`;
+        if (mine === generation) el.verdict.textContent = `Running… ${progress.steps.toLocaleString('en')} steps`;
       });
-      if (result.cancelled) throw new Error('cancelled');
+      if (result.cancelled || mine !== generation) throw new Error('cancelled');
+      if (result.error) throw new Error(result.error);
       run = result;
       return run;
     })();

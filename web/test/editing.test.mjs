@@ -2,7 +2,7 @@
 // fixing it clears it; the drawing follows the valid edits.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { usePage } from './support.mjs';
+import { usePage, editorEnd } from './support.mjs';
 
 const shared = usePage();
 
@@ -35,11 +35,7 @@ test('a mistake is underlined at its line, and the fix clears it', async () => {
   const line = (await page.evaluate(() => window.ctrsimPage.text())).split('\n').length;
 
   // A new last line with its ")" forgotten after the conditions.
-  const content = await page.evaluateHandle(() => document.getElementById('editor').shadowRoot.querySelector('.cm-content'));
-  await content.click();
-  await page.keyboard.down('Control');
-  await page.keyboard.press('End');
-  await page.keyboard.up('Control');
+  await editorEnd(page);
   await page.keyboard.type('(#b, c, >, = -> (#c, -, =)\n');
   const found = await waitFor(async () => {
     const d = await diagnostics();

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import {
-  usePage, settled, typeInput, traceText, nativeCtrsim, runCtrsim, examplesDir,
+  usePage, chooseExample, settled, typeInput, traceText, nativeCtrsim, runCtrsim, examplesDir,
 } from './support.mjs';
 
 const shared = usePage();
@@ -26,9 +26,7 @@ for (const name of names) {
     const description = path.join(examplesDir, `${name}.ctr`);
     const strings = (await readFile(path.join(examplesDir, `${name}.txt`), 'utf8')).split('\n').slice(0, -1);
     assert.ok(strings.length > 0);
-    const index = await page.$$eval('#examples option', (options, wanted) =>
-      options.find((o) => o.textContent.startsWith(`${wanted}:`) || o.textContent === wanted).value, name);
-    await page.select('#examples', index);
+    await chooseExample(page, name);
     // The editor now holds the example, byte for byte.
     const shown = await page.evaluate(() => window.ctrsimPage.text());
     assert.equal(shown, await readFile(description, 'utf8'));

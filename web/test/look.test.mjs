@@ -6,17 +6,11 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { usePage, openPage, settled, typeInput, root } from './support.mjs';
+import { usePage, openPage, settled, typeInput, root, chooseExample } from './support.mjs';
 
 const shared = usePage({ open: false });
 // CTRSIM_SCREENSHOTS=docs writes the README's pictures into docs/.
 const shots = path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots');
-
-async function chooseExample(page, name) {
-  const value = await page.$$eval('#examples option', (options, wanted) =>
-    options.find((o) => o.textContent.startsWith(`${wanted}:`)).value, name);
-  await page.select('#examples', value);
-}
 
 const marks = (page) => page.evaluate(() => {
   const diagram = document.getElementById('diagram');

@@ -8,7 +8,7 @@ import { writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  usePage, openPage, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
+  usePage, openPage, chooseExample, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
@@ -37,7 +37,7 @@ async function waitForDrawing(page) {
 
 test('a link made by the page restores everything in a fresh page', async () => {
   const page = await freshPage(shared.server.url);
-  await page.select('#examples', await page.$$eval('#examples option', (o) => o.find((x) => x.textContent.startsWith('even_a:')).value));
+  await chooseExample(page, 'even_a');
   await page.select('#reference-example', await page.$$eval('#reference-example option', (o) => o.find((x) => x.textContent.startsWith('anbn:')).value));
   await typeInput(page, 'aaaa');
   await page.type('#tests-text', 'accept aa\nreject aaa\naccept b');
@@ -130,4 +130,16 @@ test('a link that cannot be read, or holds too much, is ignored with a notice', 
     assert.deepEqual(await page.problems(), []);
     await page.closeContext();
   }
+});
+
+test('a string longer than ctrsim runs as one is refused with the reason', async () => {
+  const page = await freshPage(link({ description: '(#, a, *, *) -> (#, =, =)\n', input: 'a'.repeat(200), tests: '', reference: '' }));
+  assert.equal((await page.$eval('#input', (e) => e.value)).length, 200);
+  await page.click('#end');
+  await settled(page);
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent),
+    'ctrsim runs at most 128 bytes of a line as one string; this one has 200');
+  assert.equal(await traceText(page), '');
+  assert.deepEqual(await page.problems(), []);
+  await page.closeContext();
 });

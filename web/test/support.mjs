@@ -134,6 +134,32 @@ export async function typeInput(page, text) {
   if (text !== '') await page.type('#input', text);
 }
 
+// Picks an example of the menu by its file name.
+export async function chooseExample(page, name) {
+  const value = await page.$$eval('#examples option', (options, wanted) =>
+    options.find((o) => o.textContent.startsWith(`${wanted}:`) || o.textContent === wanted).value, name);
+  await page.select('#examples', value);
+}
+
+// Sets a range or number control as a person dragging or typing would leave
+// it: the value, then its event ("input" for the speed, "change" for the bound).
+export async function setControl(page, id, value, event = 'input') {
+  await page.$eval(`#${id}`, (e, v, name) => {
+    e.value = v === 'max' ? e.max : String(v);
+    e.dispatchEvent(new Event(name));
+  }, value, event);
+}
+
+// Puts the cursor at the end of the machine's editor (its last line, empty
+// when the description ends with a newline).
+export async function editorEnd(page) {
+  const content = await page.evaluateHandle(() => document.getElementById('editor').shadowRoot.querySelector('.cm-content'));
+  await content.click();
+  await page.keyboard.down('Control');
+  await page.keyboard.press('End');
+  await page.keyboard.up('Control');
+}
+
 export const traceText = (page) => page.$eval('#trace', (element) => element.textContent);
 
 // For a test file: the server and the browser started before its tests and

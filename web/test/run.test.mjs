@@ -1,0 +1,85 @@
+// Runs that would freeze a page that ran them itself: the worker runs them
+// under the step bound while the page goes on answering; play and pause;
+// the trace copied is the trace shown.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { usePage, openPage, settled, traceText, typeInput, chooseExample, setControl } from './support.mjs';
+
+const shared = usePage({ open: false });
+
+test('a long run stays in the worker: the page answers, and an edit cancels it', async () => {
+  const page = await openPage(shared.browser, shared.server.url);
+  await chooseExample(page, 'doubling');
+  await setControl(page, 'bound', 100000000, 'change');
+  // c1 doubles 26 times: far more than 10^8 steps.
+  await typeInput(page, 'a'.repeat(26));
+  await page.click('#end');
+  await page.waitForFunction(() => document.getElementById('verdict').textContent.startsWith('Running'));
+  // While the worker runs, the page answers at once and takes typing.
+  const started = Date.now();
+  let answers = 0;
+  while (await page.evaluate(() => document.getElementById('verdict').textContent.startsWith('Running…'))) {
+    const t0 = Date.now();
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    assert.ok(Date.now() - t0 < 500, `a frame took ${Date.now() - t0} ms`);
+    ++answers;
+    if (Date.now() - started > 60000) throw new Error('the run did not end');
+  }
+  assert.ok(answers > 3, `${answers} frames while running`);
+  const status = await settled(page);
+  assert.equal(status.steps, 100000000);
+  assert.equal(status.outcome, 'UNKNOWN');
+  assert.match(await page.$eval('#verdict', (e) => e.textContent), /^UNKNOWN: still running after 100000000 steps/);
+
+  // A new run, given up half way by an edit of the input: no verdict comes.
+  await typeInput(page, 'a'.repeat(25));
+  await page.click('#end');
+  await page.waitForFunction(() => document.getElementById('verdict').textContent.startsWith('Running'));
+  await page.type('#input', 'b');
+  assert.equal(await page.$eval('#input', (e) => e.value), `${'a'.repeat(25)}b`);
+  await settled(page);
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent), '');
+  assert.equal((await page.evaluate(() => window.ctrsimPage.status())).steps, null);
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
+
+test('play runs on by itself to the end; pause stops it', async () => {
+  const page = await openPage(shared.browser, shared.server.url);
+  await chooseExample(page, 'anbn');
+  await typeInput(page, 'aaaabbbb');
+  await setControl(page, 'speed', 'max');
+  await page.click('#play');
+  await page.waitForFunction(() => !window.ctrsimPage.status().playing, { timeout: 10000 });
+  let status = await settled(page);
+  assert.equal(status.at, 8);
+  assert.equal(status.at, status.steps);
+
+  await page.click('#reset');
+  await setControl(page, 'speed', 0); // one step a second
+  await page.click('#play');
+  await page.waitForFunction(() => window.ctrsimPage.status().at === 1, { timeout: 5000 });
+  await page.click('#play');
+  status = await settled(page);
+  assert.equal(status.playing, false);
+  const stoppedAt = status.at;
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.equal((await page.evaluate(() => window.ctrsimPage.status())).at, stoppedAt);
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
+
+test('Copy trace copies the trace shown', async () => {
+  const context = await shared.browser.createBrowserContext();
+  await context.overridePermissions(shared.server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const page = await openPage(context, shared.server.url);
+  await chooseExample(page, 'anbncn');
+  await typeInput(page, 'aabbcc');
+  await page.click('#end');
+  await settled(page);
+  await page.click('#copy-trace');
+  await page.waitForFunction(() => document.getElementById('trace-note').textContent === 'copied');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await traceText(page));
+  assert.deepEqual(await page.problems(), []);
+  await context.close();
+});
