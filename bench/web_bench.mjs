@@ -73,8 +73,14 @@ async function runToEnd(page) {
 async function lintLatency(page) {
   const lines = ['(#, a, *, *) -> (#s1, +, =)'];
   for (let i = 1; i < 1000; ++i) lines.push(`(#s${i}, a, *, *) -> (#s${i + 1}, +, =)`);
-  await page.evaluate((text) => window.ctrsimPage.setText(text), `${lines.join('\n')}\n`);
-  await page.waitForFunction(() => window.ctrsimPage.analysed()?.transitions?.length === 1000, { timeout: 30000 });
+  const drawnBefore = await page.$eval('#diagram', (e) => Number(e.dataset.drawn ?? 0));
+  const t0 = await page.evaluate((text) => {
+    window.ctrsimPage.setText(text);
+    return performance.now();
+  }, `${lines.join('\n')}\n`);
+  await page.waitForFunction((n) => Number(document.getElementById('diagram').dataset.drawn ?? 0) > n,
+    { timeout: 120000 }, drawnBefore);
+  const drawing = Number(await page.$eval('#diagram', (e) => e.dataset.drawnAt)) - t0;
   await editorEnd(page);
   const measure = (key, wantUnderline) => page.evaluate((k, want) => new Promise((resolve) => {
     const root = document.getElementById('editor').shadowRoot;
@@ -96,7 +102,7 @@ async function lintLatency(page) {
     shown.push(await measure('KeyX', true));
     await measure('Backspace', false);
   }
-  return shown;
+  return { shown, drawing };
 }
 
 const server = await serve();
@@ -115,7 +121,8 @@ try {
   console.log(`one step while playing (configuration, diagram, editor, trace): median ${ms(median(steps))}, worst ${ms(Math.max(...steps))} over ${steps.length} steps (goal under 16 ms)`);
   console.log(`playing at the fastest speed: ${Math.round(fastest).toLocaleString('en')} steps/s`);
   console.log(`run to the end, ${ends[0].steps.toLocaleString('en')} steps: median ${ms(median(ends.map((e) => e.ms)))}, best ${ms(Math.min(...ends.map((e) => e.ms)))} (goal under 1 s) -> ${ends[0].verdict}`);
-  console.log(`keystroke to underline, 1,000-line description: median ${ms(median(lint))}, worst ${ms(Math.max(...lint))} (goal under 100 ms)`);
+  console.log(`keystroke to underline, 1,000-line description: median ${ms(median(lint.shown))}, worst ${ms(Math.max(...lint.shown))} (goal under 100 ms)`);
+  console.log(`its diagram (1,000 states) drawn ${ms(lint.drawing)} after the text was set`);
   const problems = await page.problems();
   if (problems.length) console.log('page problems:', problems);
 } finally {

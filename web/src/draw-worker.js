@@ -1,20 +1,29 @@
 // Lays out ctrsim-dot's drawing with Graphviz (compiled to WebAssembly) and
-// answers with the SVG text. Only the newest waiting drawing is made: an
-// edit that is already outdated is answered as skipped.
+// answers with the SVG text. Drawings asked for while one is being laid out
+// wait; of those, only the newest is made, the others are answered skipped.
 import { instance } from '@viz-js/viz';
 
 const viz = instance();
-let newest = 0;
+let waiting = null; // {id, dot}
+let scheduled = false;
 
-self.onmessage = async (event) => {
-  const { id, args } = event.data;
-  newest = id;
+async function drawNewest() {
+  scheduled = false;
   const graphviz = await viz;
-  if (id !== newest) {
-    self.postMessage({ id, result: { skipped: true } });
-    return;
-  }
-  const result = graphviz.render(args.dot, { format: 'svg', engine: 'dot' });
+  const { id, dot } = waiting;
+  waiting = null;
+  const result = graphviz.render(dot, { format: 'svg', engine: 'dot' });
   if (result.status === 'success') self.postMessage({ id, result: { svg: result.output } });
   else self.postMessage({ id, error: result.errors.map((e) => e.message).join('\n') || 'Graphviz failed' });
+}
+
+self.onmessage = (event) => {
+  const { id, args } = event.data;
+  if (waiting) self.postMessage({ id: waiting.id, result: { skipped: true } });
+  waiting = { id, dot: args.dot };
+  if (!scheduled) {
+    scheduled = true;
+    // After the messages already queued, so that an outdated one is skipped.
+    setTimeout(drawNewest, 0);
+  }
 };
