@@ -44,7 +44,9 @@ std::string transition_label(const Transition& t) {
 void write_drawing(const Machine& machine, Output& out) {
     // Top to bottom: dot keeps room for a self-loop's label beside its node
     // in this direction only.
-    out_text(out, "digraph ctrsim {\n  node [shape=circle, fontname=\"Courier\"];\n  edge [fontname=\"Courier\", fontsize=12];\n");
+    out_text(out,
+             "digraph ctrsim {\n  node [shape=circle, fontname=\"Courier\"];\n  edge [fontname=\"Courier\", "
+             "fontsize=12];\n");
     out_text(out, "  start [shape=point, style=invis];\n");
     for (int32_t i = 0; i < machine.num_states; ++i)
         out_text(out, "  " + node(i) + " [label=\"" + escaped(state_name(machine, i)) + "\"];\n");

@@ -23,9 +23,9 @@ struct PageRun {
     std::shared_ptr<const Machine> machine;
     std::unique_ptr<const std::string> input;  // the string run; configurations point into it
     uint64_t max_steps = 0;
-    std::vector<Configuration> checkpoints;    // configuration k * checkpoint_every
-    Run state{};                               // where the run stands, with its step count
-    bool finished = false;                     // halted, or max_steps taken
+    std::vector<Configuration> checkpoints;  // configuration k * checkpoint_every
+    Run state{};                             // where the run stands, with its step count
+    bool finished = false;                   // halted, or max_steps taken
 };
 
 // A configuration and the transition that led to it (nullptr for the first).

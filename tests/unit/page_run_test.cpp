@@ -1,5 +1,7 @@
 // The page's runs: configurations and stretches of the trace made again from
 // checkpoints equal what one uninterrupted traced run prints.
+#include "web/page_run.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 
 #include "driver/load.h"
 #include "machine/simulator.h"
-#include "web/page_run.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST(PageRun, WholeTraceAndEveryStretchEqualTheTracedRun) {
         EXPECT_EQ(page_trace(run, 0, run.state.steps + 50), expected) << input;
         EXPECT_EQ(page_trace(run, run.state.steps + 2, run.state.steps + 9), "");
         // Stretches that start and end on either side of a checkpoint.
-        for (uint64_t from : {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{8190}, uint64_t{12287}}) {
+        for (uint64_t from :
+             {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{8190}, uint64_t{12287}}) {
             if (from > run.state.steps + 1) continue;
             const uint64_t to = std::min<uint64_t>(from + 7, lines.size());
             std::string slice;
@@ -93,7 +95,8 @@ TEST(PageRun, EachConfigurationAndTheTransitionIntoIt) {
     const PageRun run = finished_run(machine, input, 1'000'000, 777);
     const PageStep first = page_step(run, 0);
     EXPECT_EQ(first.taken, nullptr);
-    for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{8192}, run.state.steps}) {
+    for (uint64_t k :
+         {uint64_t{1}, uint64_t{2}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{8192}, run.state.steps}) {
         const PageStep step = page_step(run, k);
         const PageStep before = page_step(run, k - 1);
         std::string line;
