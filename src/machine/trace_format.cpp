@@ -61,6 +61,15 @@ char* counter(char* out, uint64_t value) {
 
 }  // namespace
 
+char* format_counters(char* out, uint64_t c1, uint64_t c2) {
+    out = counter(out, c1);
+    *out++ = ',';
+    *out++ = ' ';
+    out = counter(out, c2);
+    *out++ = '\n';
+    return out;
+}
+
 char* format_trace_line(char* out, std::string_view name, std::string_view unread, uint64_t c1, uint64_t c2) {
     out = right_aligned<16>(out, name);
     *out++ = ',';
@@ -68,10 +77,17 @@ char* format_trace_line(char* out, std::string_view name, std::string_view unrea
     out = right_aligned<20>(out, unread);
     *out++ = ',';
     *out++ = ' ';
-    out = counter(out, c1);
-    *out++ = ',';
-    *out++ = ' ';
-    out = counter(out, c2);
-    *out++ = '\n';
-    return out;
+    return format_counters(out, c1, c2);
+}
+
+void format_name_field(char* field, std::string_view name) {
+    char* end = right_aligned<16>(field, name);
+    end[0] = ',';
+    end[1] = ' ';
+}
+
+void format_unread_field(char* field, std::string_view unread) {
+    char* end = right_aligned<20>(field, unread);
+    end[0] = ',';
+    end[1] = ' ';
 }
