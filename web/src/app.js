@@ -125,7 +125,7 @@ async function main() {
   const prepare = () => analyse(machine.text());
   const runView = createRunView({ engine, diagram, editor: machine, prepare });
   const tests = createTestsView({
-    engine, prepare, reference,
+    engine, prepare, reference, description: () => machine.text(),
     bound: () => Math.max(1, Math.min(Math.floor(Number($('bound').value)) || 1e6, 1e8)),
   });
   runView.input = start.input;

@@ -45,8 +45,17 @@ const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
 const SLICE = 1 << 18;
 let runs = 0; // number of the newest run
 
-async function run(engine, { input, maxSteps }, report) {
+// Runs, grading and comparisons name the description they are for; the
+// glue keeps the one analysed last, so another is analysed first.
+let analysed = null;
+function useDescription(engine, description) {
+  if (description !== analysed) json(engine, 'web_analyse', description);
+  analysed = description;
+}
+
+async function run(engine, { description, input, maxSteps }, report) {
   const mine = ++runs;
+  useDescription(engine, description);
   const started = json(engine, 'web_run_start', input, maxSteps);
   if (started.error) return started;
   for (;;) {
@@ -60,10 +69,16 @@ async function run(engine, { input, maxSteps }, report) {
 }
 
 const operations = {
-  analyse: (engine, { description }) => json(engine, 'web_analyse', description),
+  analyse: (engine, { description }) => {
+    analysed = description;
+    return json(engine, 'web_analyse', description);
+  },
   config: (engine, { step }) => json(engine, 'web_config', step),
   trace: (engine, { from, to }) => text(engine, 'web_trace', from, to),
-  grade: (engine, { tests, maxSteps }) => json(engine, 'web_grade', tests, maxSteps),
+  grade: (engine, { description, tests, maxSteps }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_grade', tests, maxSteps);
+  },
   compare: (engine, { reference, maxLength, maxSteps }) =>
     json(engine, 'web_compare', reference, maxLength, maxSteps),
 };

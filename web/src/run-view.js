@@ -120,13 +120,14 @@ export function createRunView({ engine, diagram, editor, prepare }) {
   async function ensureRun() {
     if (run) return run;
     starting ??= (async () => {
+      const mine = generation;
+      const description = editor.text();
       const machine = await prepare();
       if (!machine.loaded) throw new Error(machine.failure?.message ?? 'the machine has errors');
       const input = el.input.value;
-      const mine = generation;
       el.verdict.className = 'verdict';
       el.verdict.textContent = 'Running…';
-      const result = await engine.call('run', { input, maxSteps: bound() }, (progress) => {
+      const result = await engine.call('run', { description, input, maxSteps: bound() }, (progress) => {
         if (mine === generation) el.verdict.textContent = `Running… ${progress.steps.toLocaleString('en')} steps`;
       });
       if (result.cancelled || mine !== generation) throw new Error('cancelled');

@@ -16,12 +16,13 @@ export function createTestsView({ engine, prepare, reference, bound }) {
 
   async function grade() {
     clearResults();
+    const text = description();
     const machine = await prepare();
     if (!machine.loaded) {
       el.summary.textContent = `The machine does not load: ${machine.failure?.message ?? ''}`;
       return;
     }
-    const answer = await engine.call('grade', { tests: el.text.value, maxSteps: bound() });
+    const answer = await engine.call('grade', { description: text, tests: el.text.value, maxSteps: bound() });
     if (answer.error) {
       el.summary.textContent = answer.error;
       return;
@@ -41,6 +42,7 @@ export function createTestsView({ engine, prepare, reference, bound }) {
   async function compare() {
     el.compareResult.className = 'compare-result';
     el.compareResult.textContent = 'Comparing…';
+    const text = description();
     const machine = await prepare();
     if (!machine.loaded) {
       el.compareResult.textContent = `The machine does not load: ${machine.failure?.message ?? ''}`;
