@@ -3,7 +3,7 @@
 
 const $ = (id) => document.getElementById(id);
 
-export function createTestsView({ engine, prepare, reference, bound }) {
+export function createTestsView({ engine, prepare, description, reference, bound }) {
   const el = {
     text: $('tests-text'), grade: $('grade'), summary: $('grade-summary'), results: $('grade-results'),
     compare: $('compare'), compareResult: $('compare-result'),
