@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr Counter most = ~Counter{0};
-
-template <bool shared_map>
+template <bool shared_map, bool strides>
 Run run_selected(const Machine& machine, std::string_view input, uint64_t max_steps) {
     const Selection& sel = machine.selection;
     const unsigned char* const maps = sel.class_maps.data();
@@ -33,7 +31,6 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
     Run run{};
     uint32_t byte_class = map[*p];
     uint32_t zero_tests = 3;  // both counters are zero
-    const bool strides = shared_map && sel.strides;
     for (;;) {
         const uint32_t at = (row + byte_class) * 4 + zero_tests;
         const Move move = moves[at];
@@ -46,7 +43,7 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
             break;
         }
         if (steps == max_steps) break;
-        if (strides && sel.stride_of[at] != 0) {
+        if (strides && (move.bits & move_strides) != 0) [[unlikely]] {
             // At the start of a round of a counter loop: take every round
             // that the counters and the step bound allow at once.
             const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
@@ -59,14 +56,12 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
                 continue;
             }
         }
-        const int d1 = counter_change(move.bits, 0), d2 = counter_change(move.bits, 1);
-        if ((c1 == most || c2 == most) && ((d1 > 0 && c1 == most) || (d2 > 0 && c2 == most))) [[unlikely]] {
-            run.overflow = true;
-            break;
-        }
+        // No test for a counter passing 2^64 - 1: a step moves a counter by
+        // one at most and a round of a stride by its length at most, so a
+        // counter never exceeds the step count, and that stops at the bound.
         zero_tests = next_zero_tests(move, c1 == 1, c2 == 1);
-        c1 += static_cast<Counter>(static_cast<int64_t>(d1));
-        c2 += static_cast<Counter>(static_cast<int64_t>(d2));
+        c1 += static_cast<Counter>(counter_change(move.bits, 0));
+        c2 += static_cast<Counter>(counter_change(move.bits, 1));
         const bool reads = (move.bits & move_reads) != 0;
         p += reads;
         row = next_row(move);
@@ -88,6 +83,7 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
 Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {
     const Selection& sel = machine.selection;
     if (!sel.built) return run_plainly(machine, input, max_steps);
-    return sel.shared_map ? run_selected<true>(machine, input, max_steps)
-                          : run_selected<false>(machine, input, max_steps);
+    if (!sel.shared_map) return run_selected<false, false>(machine, input, max_steps);
+    return sel.strides ? run_selected<true, true>(machine, input, max_steps)
+                       : run_selected<true, false>(machine, input, max_steps);
 }

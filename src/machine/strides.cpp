@@ -88,8 +88,9 @@ void build_strides(Selection& sel) {
                     }
                     if (stride.change1 >= 0 && stride.change2 >= 0) break;  // for ever: no stride
                     sel.stride_list.push_back(stride);
-                    sel.stride_of[(sel.state_row[cycle[j]] + k) * 4 + zero] =
-                        static_cast<uint32_t>(sel.stride_list.size());
+                    const uint32_t at = (sel.state_row[cycle[j]] + k) * 4 + zero;
+                    sel.stride_of[at] = static_cast<uint32_t>(sel.stride_list.size());
+                    sel.moves[at].bits |= move_strides;
                 }
             }
         }
