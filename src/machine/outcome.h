@@ -2,6 +2,7 @@
 // still undecided when the step bound is reached.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,22 +47,35 @@ inline Progress start_progress(const Machine& machine, std::string_view input) {
 // step: then returns no verdict and the run can go on from there. After a
 // loop verdict, loop_proof(progress.watch, progress.run.end,
 // progress.run.steps) is the proof.
+//
+// The run goes in stretches that end where the watch's schedule changes: at
+// the end of a window of observed steps, and at the next checkpoint.
 template <typename Stop>
 std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, Stop stop) {
+    Run& run = progress.run;
+    LoopWatch& watch = progress.watch;
     bool proven = false, stopped = false;
-    uint64_t step = progress.run.steps;
-    progress.run = run_steps_from(machine, progress.run, max_steps, [&](const Configuration& at, const Transition* t) {
-        if (observe(progress.watch, at, ++step)) {
-            proven = true;
-            return false;
+    for (;;) {
+        if (run.steps == watch.next_checkpoint) watch = watch_from(run.end, run.steps);
+        if (run.steps < watch.window_end) {
+            run = run_steps_from(machine, run, std::min(max_steps, watch.window_end),
+                                 [&](const Configuration& at, const Transition* t) {
+                                     // no loop spans a step that reads: the position differs
+                                     if (t->symbol == 0 && observe(watch, at)) {
+                                         proven = true;
+                                         return false;
+                                     }
+                                     return !(stopped = stop(t));
+                                 });
+        } else {
+            run = run_steps_from(machine, run, std::min(max_steps, watch.next_checkpoint),
+                                 [&](const Configuration&, const Transition* t) { return !(stopped = stop(t)); });
         }
-        stopped = stop(t);
-        return !stopped;
-    });
-    if (progress.run.halted) return progress.run.accepted ? Verdict::accept : Verdict::reject;
-    if (proven) return Verdict::loop;
-    if (stopped) return std::nullopt;
-    return Verdict::unknown;
+        if (run.halted) return run.accepted ? Verdict::accept : Verdict::reject;
+        if (proven) return Verdict::loop;
+        if (stopped) return std::nullopt;
+        if (run.steps == max_steps) return Verdict::unknown;
+    }
 }
 
 // Goes on to the end: halt, loop or the bound.

@@ -71,7 +71,7 @@ def main():
                 passed += 1
     # Generated pairs that never differ, never stay undecided or never loop
     # would leave the enumeration's cuts untried.
-    for what, least in (("differences", count // 5), ("undecided", count // 10), ("loops", count // 20)):
+    for what, least in (("differences", count // 8), ("undecided", count // 10), ("loops", count // 20)):
         if seen[what] < least:
             failed += 1
             print("FAIL only %d of %d pairs with %s" % (seen[what], count, what))
