@@ -56,7 +56,7 @@ std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint6
     LoopWatch& watch = progress.watch;
     bool proven = false, stopped = false;
     for (;;) {
-        if (run.steps == watch.next_checkpoint) watch = watch_from(run.end, run.steps);
+        if (run.steps >= watch.next_checkpoint) watch = watch_from(run.end, run.steps);
         if (run.steps < watch.window_end) {
             run = run_steps_from(machine, run, std::min(max_steps, watch.window_end),
                                  [&](const Configuration& at, const Transition* t) {
