@@ -82,6 +82,48 @@ CASES = [
          stderr=b"Cannot open gone.ctr for reading\n", status=1),
     case("description is a directory", args=("d", "t.tests"), dirs=["d"], files={"t.tests": b""},
          stderr=b"Fatal error: reading the description failed\n", status=2),
+    case("JSON: every case, then the totals", desc=ANBN, args=ARGS + ("--format", "json"),
+         files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "cases": [\n'
+                b'    {"line": 1, "string": "ab", "expected": "ACCEPT", "passed": true, "outcome": "ACCEPT",'
+                b' "state": "#b", "c1": 0, "c2": 0, "input_left": false, "steps": 2},\n'
+                b'    {"line": 2, "string": "aab", "expected": "REJECT", "passed": true, "outcome": "REJECT",'
+                b' "state": "#b", "c1": 1, "c2": 0, "input_left": false, "steps": 3},\n'
+                b'    {"line": 4, "string": "abb", "expected": "ACCEPT", "passed": false, "outcome": "REJECT",'
+                b' "state": "#b", "c1": 0, "c2": 0, "input_left": true, "steps": 2}\n'
+                b'  ],\n  "totals": {"passed": 2, "failed": 1}\n}\n', status=1),
+    case("JSON: bytes as the characters of their numbers", desc=LOOP, args=ARGS + ("--format=json",),
+         files={"t.tests": b'accept \x01"\\\xe9\n'},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "cases": [\n'
+                b'    {"line": 1, "string": "\\u0001\\"\\\\\\u00E9", "expected": "ACCEPT", "passed": false,'
+                b' "outcome": "LOOP", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 1,'
+                b' "loop": {"from_step": 0, "period": 1, "c1_growth": 0, "c2_growth": 0}}\n'
+                b'  ],\n  "totals": {"passed": 0, "failed": 1}\n}\n', status=1),
+    case("JUnit: one test case a line", desc=ANBN, args=ARGS + ("--format", "junit"),
+         files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="3" failures="1" errors="0">\n'
+                b'  <testsuite name="t.tests" tests="3" failures="1" errors="0" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="t.tests:1: &quot;ab&quot;"/>\n'
+                b'    <testcase classname="m.ctr" name="t.tests:2: &quot;aab&quot;"/>\n'
+                b'    <testcase classname="m.ctr" name="t.tests:4: &quot;abb&quot;">\n'
+                b'      <failure type="REJECT" message="expected ACCEPT, got REJECT (halted in #b, c1 = 0, c2 = 0,'
+                b' input left)"/>\n'
+                b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
+    case("JUnit: names escaped for XML", desc=LOOP, args=ARGS + ("--format", "junit"),
+         files={"t.tests": b"reject <&'\x7f\n"},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="1" errors="0">\n'
+                b'  <testsuite name="t.tests" tests="1" failures="1" errors="0" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="t.tests:1: &quot;&lt;&amp;&apos;\\x7F&quot;">\n'
+                b'      <failure type="LOOP" message="expected REJECT, got loops forever: from step 0, every step'
+                b' return to # with the same counters"/>\n'
+                b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
+    case("unknown format", desc=ANBN, args=ARGS + ("--format", "xml"), files={"t.tests": b""}, stderr=USAGE,
+         status=1),
+    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=1),
     case("no arguments", args=(), stderr=USAGE, status=1),
     case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=1),
     case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=1),
