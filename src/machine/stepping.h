@@ -60,11 +60,11 @@ inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1
 // none is enabled or `max_steps` have been taken, calling
 // `after_step(configuration, transition)` after each step with the new
 // configuration and the transition taken; when it returns false the run
-// stops there, not halted. A step that would carry a counter past the
-// largest value is not taken: the run stops with `overflow` set.
+// stops there, not halted. It goes on from where `run` stands, so a run
+// can be stopped and continued later. A step that would carry a counter
+// past the largest value is not taken: the run stops with `overflow` set.
 template <typename AfterStep>
-Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps, AfterStep after_step) {
-    Run run{{machine.start_state, input, 0, 0}, false, false, 0};
+Run run_steps_from(const Machine& machine, Run run, uint64_t max_steps, AfterStep after_step) {
     using namespace stepping;
     for (;;) {
         const Transition* t = selected(machine, run.end);
@@ -82,4 +82,10 @@ Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps
         ++run.steps;
         if (!after_step(run.end, t)) return run;
     }
+}
+
+// A run from the start configuration.
+template <typename AfterStep>
+Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps, AfterStep after_step) {
+    return run_steps_from(machine, Run{{machine.start_state, input, 0, 0}, false, false, 0}, max_steps, after_step);
 }
