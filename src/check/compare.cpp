@@ -139,8 +139,7 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
         for (Side& side : next) {
             if (side.decided) continue;
             side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
-            side.decided = advance(*side.machine, side.progress, plan.max_steps,
-                                   [](const Transition* t) { return t->symbol != 0; });
+            side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
         }
         const bool unknown = next[0].decided == Verdict::unknown || next[1].decided == Verdict::unknown;
         if (unknown) {

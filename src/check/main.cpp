@@ -62,7 +62,8 @@ int finish(const Report& report, bool failed) {
 }
 
 int check_tests(const Options& options) {
-    const Machine machine = load_or_exit(options.description);
+    Machine machine = load_or_exit(options.description);
+    build_selection(machine);
     Report report{options, machine};
     for (TestCase& test : read_tests(options.tests)) {
         const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
@@ -74,8 +75,10 @@ int check_tests(const Options& options) {
 }
 
 int check_against_reference(const Options& options) {
-    const Machine reference = load_or_exit(options.reference);
-    const Machine description = load_or_exit(options.description);
+    Machine reference = load_or_exit(options.reference);
+    Machine description = load_or_exit(options.description);
+    build_selection(reference);
+    build_selection(description);
     const std::vector<TestCase> tests = options.tests ? read_tests(options.tests) : std::vector<TestCase>();
     Report report{options, description, &reference};
     report.alphabet = sorted_symbols(options.alphabet ? *options.alphabet

@@ -24,7 +24,8 @@ struct Outcome {
 
 // Runs `input` to its outcome, taking at most `max_steps` steps. A loop is
 // claimed only with a proof (see loop_watch.h), reported from the first step
-// from which the run repeats with that period.
+// from which the run repeats with that period when the proof came within
+// 2^26 steps, else from the watch's own checkpoint.
 Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps);
 
 // The verdict alone, without looking for the earliest step of a loop.
@@ -43,42 +44,17 @@ inline Progress start_progress(const Machine& machine, std::string_view input) {
 }
 
 // Continues `progress` until the run halts, is proven to loop or has taken
-// `max_steps` steps in all, or until `stop(transition)` returns true after a
-// step: then returns no verdict and the run can go on from there. After a
-// loop verdict, loop_proof(progress.watch, progress.run.end,
+// `max_steps` steps in all, or, with `stop_after_read`, until a step has
+// read a symbol: then returns no verdict and the run can go on from there.
+// After a loop verdict, loop_proof(progress.watch, progress.run.end,
 // progress.run.steps) is the proof.
 //
 // The run goes in stretches that end where the watch's schedule changes: at
-// the end of a window of observed steps, and at the next checkpoint.
-template <typename Stop>
-std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, Stop stop) {
-    Run& run = progress.run;
-    LoopWatch& watch = progress.watch;
-    bool proven = false, stopped = false;
-    for (;;) {
-        if (run.steps >= watch.next_checkpoint) watch = watch_from(run.end, run.steps);
-        if (run.steps < watch.window_end) {
-            run = run_steps_from(machine, run, std::min(max_steps, watch.window_end),
-                                 [&](const Configuration& at, const Transition* t) {
-                                     // no loop spans a step that reads: the position differs
-                                     if (t->symbol == 0 && observe(watch, at)) {
-                                         proven = true;
-                                         return false;
-                                     }
-                                     return !(stopped = stop(t));
-                                 });
-        } else {
-            run = run_steps_from(machine, run, std::min(max_steps, watch.next_checkpoint),
-                                 [&](const Configuration&, const Transition* t) { return !(stopped = stop(t)); });
-        }
-        if (run.halted) return run.accepted ? Verdict::accept : Verdict::reject;
-        if (proven) return Verdict::loop;
-        if (stopped) return std::nullopt;
-        if (run.steps == max_steps) return Verdict::unknown;
-    }
-}
+// the end of a window of observed steps, and at the next checkpoint. With
+// the machine's selection tables built it goes by them, and by strides.
+std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read);
 
 // Goes on to the end: halt, loop or the bound.
 inline Verdict advance_to_end(const Machine& machine, Progress& progress, uint64_t max_steps) {
-    return *advance(machine, progress, max_steps, [](const Transition*) { return false; });
+    return *advance(machine, progress, max_steps, false);
 }

@@ -46,12 +46,6 @@ inline void take(Configuration& at, const Transition* t) {
     if (t->symbol != 0) at.unread.remove_prefix(1);
 }
 
-// Whether taking `t` would carry a counter past the largest value.
-inline bool overflows(const Configuration& at, const Transition* t) {
-    constexpr Counter most = ~Counter{0};
-    return (t->action1 == '+' && at.c1 == most) || (t->action2 == '+' && at.c2 == most);
-}
-
 inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1 == 0 && at.c2 == 0; }
 
 }  // namespace stepping
@@ -61,8 +55,9 @@ inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1
 // `after_step(configuration, transition)` after each step with the new
 // configuration and the transition taken; when it returns false the run
 // stops there, not halted. It goes on from where `run` stands, so a run
-// can be stopped and continued later. A step that would carry a counter
-// past the largest value is not taken: the run stops with `overflow` set.
+// can be stopped and continued later. A counter moves by one a step at most,
+// so it never exceeds the step count, and no run outgrows 2^64 - 1 steps:
+// no counter can wrap around.
 template <typename AfterStep>
 Run run_steps_from(const Machine& machine, Run run, uint64_t max_steps, AfterStep after_step) {
     using namespace stepping;
@@ -74,10 +69,6 @@ Run run_steps_from(const Machine& machine, Run run, uint64_t max_steps, AfterSte
             return run;
         }
         if (run.steps == max_steps) return run;
-        if (overflows(run.end, t)) {
-            run.overflow = true;
-            return run;
-        }
         take(run.end, t);
         ++run.steps;
         if (!after_step(run.end, t)) return run;

@@ -32,7 +32,51 @@ void limit(uint64_t& rounds, uint64_t c, int32_t change, int32_t low, int32_t hi
     }
 }
 
+__extension__ typedef __int128 Wide;  // room for a counter and a change times a round count
+
+// The rounds r, as [low, high], in which base + r * change meets the
+// checkpoint's value: equals it when `exact`, else is at least it.
+struct Span {
+    Wide low, high;
+};
+
+Span meeting_rounds(Wide base, Wide change, Wide target, bool exact, Wide last) {
+    const Span none{1, 0};
+    if (change == 0) return (exact ? base == target : base >= target) ? Span{0, last} : none;
+    if (exact) {
+        const Wide gap = target - base;
+        if (gap % change != 0 || gap / change < 0) return none;
+        return {gap / change, gap / change};
+    }
+    if (change > 0) return base >= target ? Span{0, last} : Span{(target - base + change - 1) / change, last};
+    return base < target ? none : Span{0, (base - target) / -change};
+}
+
 }  // namespace
+
+uint64_t rounds_before_repeat(const Selection& sel, const Stride& stride, uint32_t row, uint32_t byte_class,
+                              uint32_t zero_tests, uint64_t c1, uint64_t c2, uint32_t checkpoint_row,
+                              uint64_t checkpoint1, uint64_t checkpoint2, bool exact1, bool exact2, uint64_t rounds) {
+    // Position i of round r is the configuration r * length + i moves on;
+    // the present one (r = 0, i = 0) has been observed already.
+    uint64_t allowed = rounds;
+    Wide change1 = 0, change2 = 0;  // the changes before position i
+    for (uint32_t i = 0; i < stride.length; ++i) {
+        if (row == checkpoint_row) {
+            const Wide last = static_cast<Wide>(rounds) - 1;
+            const Span a = meeting_rounds(c1 + change1, stride.change1, checkpoint1, exact1, last);
+            const Span b = meeting_rounds(c2 + change2, stride.change2, checkpoint2, exact2, last);
+            const Wide low = std::max({a.low, b.low, Wide{i == 0 ? 1 : 0}});
+            if (low <= std::min(a.high, b.high) && low < static_cast<Wide>(allowed))
+                allowed = static_cast<uint64_t>(low);
+        }
+        const Move move = sel.moves[(row + byte_class) * 4 + zero_tests];
+        change1 += counter_change(move.bits, 0);
+        change2 += counter_change(move.bits, 1);
+        row = next_row(move);
+    }
+    return allowed;
+}
 
 uint64_t rounds_allowed(const Stride& stride, uint64_t c1, uint64_t c2, uint64_t steps_left) {
     uint64_t rounds = steps_left / stride.length;

@@ -59,11 +59,25 @@ const Expected cases[] = {
     {transfer, std::string(100, 'a'), 150, Verdict::unknown, 150, "#", 50, 50, false, {}},
 };
 
-TEST(Outcome, TableOfRuns) {
+// Runs by the transition lists, by the selection tables, and by the
+// tables with strides must all give the outcomes of the table.
+enum class Way { lists, tables, strides };
+
+Loaded load_for(const char* description, Way way) {
+    std::string ignored;
+    Output quiet = string_output(ignored);
+    Loaded loaded = load_from_bytes(description, {&quiet, &quiet, false});
+    if (!loaded.failure && way != Way::lists) build_selection(loaded.machine, way == Way::strides);
+    return loaded;
+}
+
+class Outcomes : public ::testing::TestWithParam<Way> {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, Outcomes, ::testing::Values(Way::lists, Way::tables, Way::strides));
+
+TEST_P(Outcomes, TableOfRuns) {
     for (const Expected& want : cases) {
-        std::string ignored;
-        Output quiet = string_output(ignored);
-        const Loaded loaded = load_from_bytes(want.description, {&quiet, &quiet, false});
+        const Loaded loaded = load_for(want.description, GetParam());
         ASSERT_FALSE(loaded.failure) << want.description;
         const Machine& machine = loaded.machine;
         const Outcome got = run_to_outcome(machine, want.input, want.max_steps);
@@ -89,19 +103,16 @@ TEST(Outcome, TableOfRuns) {
 // A run stopped after each step that reads, and continued, ends as the run
 // that is never stopped, at the same step: the enumeration of strings relies
 // on it.
-TEST(Outcome, StoppedAndContinuedRunsEndAlike) {
+TEST_P(Outcomes, StoppedAndContinuedRunsEndAlike) {
     for (const Expected& want : cases) {
-        std::string ignored;
-        Output quiet = string_output(ignored);
-        const Loaded loaded = load_from_bytes(want.description, {&quiet, &quiet, false});
+        const Loaded loaded = load_for(want.description, GetParam());
         const Machine& machine = loaded.machine;
         Progress whole = start_progress(machine, want.input);
         const Verdict verdict = advance_to_end(machine, whole, want.max_steps);
         Progress progress = start_progress(machine, want.input);
         std::optional<Verdict> stopped_verdict;
         std::size_t stops = 0;
-        const auto reads = [](const Transition* t) { return t->symbol != 0; };
-        while (!(stopped_verdict = advance(machine, progress, want.max_steps, reads))) ++stops;
+        while (!(stopped_verdict = advance(machine, progress, want.max_steps, true))) ++stops;
         SCOPED_TRACE(std::string(want.description) + "on \"" + want.input + "\"");
         EXPECT_EQ(verdict, want.verdict);
         EXPECT_EQ(*stopped_verdict, verdict);
