@@ -38,16 +38,23 @@ Workload load(const std::string& description, std::string input) {
     return {std::move(loaded.machine), std::move(input)};
 }
 
+// Workloads 0 to 2 go by the transition lists, 3 to 5 by the selection
+// tables (without strides, which would take the doubling at once).
 Workload workload(int which) {
     const std::string examples = EXAMPLES;
-    switch (which) {
-        case 0: return load(doubling, std::string(17, 'a'));
-        case 1: return load(read_file(examples + "/anbn.ctr"), std::string(50000, 'a') + std::string(50000, 'b'));
-        default: return load(read_file(examples + "/anb2n.ctr"), std::string(30000, 'a') + std::string(60000, 'b'));
-    }
+    Workload w = [&] {
+        switch (which % 3) {
+            case 0: return load(doubling, std::string(17, 'a'));
+            case 1: return load(read_file(examples + "/anbn.ctr"), std::string(50000, 'a') + std::string(50000, 'b'));
+            default: return load(read_file(examples + "/anb2n.ctr"), std::string(30000, 'a') + std::string(60000, 'b'));
+        }
+    }();
+    if (which >= 3) build_selection(w.machine, false);
+    return w;
 }
 
-const char* const names[] = {"doubling a^17", "anbn a^50000 b^50000", "anb2n a^30000 b^60000"};
+const char* const names[] = {"doubling a^17",         "anbn a^50000 b^50000",         "anb2n a^30000 b^60000",
+                             "doubling a^17, tables", "anbn a^50000 b^50000, tables", "anb2n a^30000 b^60000, tables"};
 
 void BM_quiet_run(benchmark::State& state) {
     const Workload w = workload(static_cast<int>(state.range(0)));
@@ -60,7 +67,7 @@ void BM_quiet_run(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(steps));
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_quiet_run)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_quiet_run)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_watched_run(benchmark::State& state) {
     const Workload w = workload(static_cast<int>(state.range(0)));
@@ -73,7 +80,7 @@ void BM_watched_run(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(steps));
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_watched_run)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_watched_run)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

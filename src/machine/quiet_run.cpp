@@ -6,27 +6,11 @@
 #include "machine/quiet_run.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
+#include <functional>
 
 #include "machine/selection.h"
 
 namespace {
-
-// The unread input with two zeros behind it, so that a step needs no bounds
-// test: a zero is in class 0 of every state, as the end of the input is.
-struct Text {
-    unsigned char local[256];
-    std::unique_ptr<unsigned char[]> heap;
-    unsigned char* bytes = local;
-
-    explicit Text(std::string_view unread) {
-        if (unread.size() + 2 > sizeof local)
-            bytes = (heap = std::make_unique<unsigned char[]>(unread.size() + 2)).get();
-        std::memcpy(bytes, unread.data(), unread.size());
-        bytes[unread.size()] = bytes[unread.size() + 1] = 0;
-    }
-};
 
 template <bool shared_map, bool strides, bool watched>
 Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
@@ -34,20 +18,25 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
     const unsigned char* const maps = sel.class_maps.data();
     const Move* const moves = sel.moves.data();
     const std::string_view input = run.end.unread;
-    const Text text(input);
-    const unsigned char* p = text.bytes;
-    const unsigned char* const end = text.bytes + input.size();
+    const auto* const first = reinterpret_cast<const unsigned char*>(input.data());
+    const unsigned char* p = first;
+    const unsigned char* const end = first + input.size();
+    // The class of the byte `ahead` bytes after p: past the input it is
+    // class 0, as a byte that no transition reads.
+    const auto class_at = [&](const unsigned char* map_of_state, std::size_t ahead) {
+        return static_cast<std::size_t>(end - p) > ahead ? map_of_state[p[ahead]] : 0u;
+    };
 
     const auto state = static_cast<std::size_t>(run.end.state);
     uint32_t row = sel.state_row[state];
     const unsigned char* map = maps + static_cast<std::size_t>(sel.state_map[state]) * 256;
     Counter c1 = run.end.c1, c2 = run.end.c2;
     uint64_t steps = run.steps;
-    uint32_t byte_class = map[*p];
+    uint32_t byte_class = class_at(map, 0);
     uint32_t zero_tests = (c1 == 0) * 2 + (c2 == 0);
 
     // The checkpoint in this run's terms: its row, and where its position
-    // is in the copy of the input (nowhere when it is not in this input).
+    // is in the input (nowhere when it is not in this input).
     uint32_t checkpoint_row = UINT32_MAX;
     const unsigned char* checkpoint_at = nullptr;
     if constexpr (watched) {
@@ -55,15 +44,15 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
         checkpoint_row = sel.state_row[static_cast<std::size_t>(cp.state)];
         const std::less_equal<const char*> not_after;
         if (not_after(input.data(), cp.unread.data()) && not_after(cp.unread.data(), input.data() + input.size()))
-            checkpoint_at = text.bytes + (cp.unread.data() - input.data());
+            checkpoint_at = first + (cp.unread.data() - input.data());
     }
 
     // Observes the configuration a step that reads nothing has reached.
     const auto proves_loop = [&] {
         if constexpr (watched) {
             if (row == checkpoint_row && p == checkpoint_at)
-                return observe(
-                    *watch, {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - text.bytes)), c1, c2});
+                return observe(*watch,
+                               {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2});
             watch->zero1 |= c1 == 0;
             watch->zero2 |= c2 == 0;
         }
@@ -76,7 +65,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
         const Move move = moves[at];
         // In one shared map the class of the byte after this one is loaded
         // before the move is known, so the next move waits on this one alone.
-        const uint32_t class_after = shared_map ? map[p[1]] : 0;
+        const uint32_t class_after = shared_map ? class_at(map, 1) : 0;
         if ((move.bits & move_taken) == 0) {
             run.halted = true;
             run.accepted = p == end && c1 == 0 && c2 == 0;
@@ -121,7 +110,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             byte_class = reads ? class_after : byte_class;
         } else {
             map = maps + static_cast<std::size_t>(move.bits >> 8) * 256;
-            byte_class = map[*p];
+            byte_class = class_at(map, 0);
         }
         ++steps;
         if (reads) {
@@ -134,7 +123,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             break;
         }
     }
-    run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - text.bytes)), c1, c2};
+    run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2};
     run.steps = steps;
     return pause;
 }
