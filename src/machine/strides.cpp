@@ -32,24 +32,28 @@ void limit(uint64_t& rounds, uint64_t c, int32_t change, int32_t low, int32_t hi
     }
 }
 
-__extension__ typedef __int128 Wide;  // room for a counter and a change times a round count
-
 // The rounds r, as [low, high], in which base + r * change meets the
-// checkpoint's value: equals it when `exact`, else is at least it.
+// checkpoint's value: equals it when `exact`, else is at least it. Every
+// value met lies between 0 and 2^64 - 1 (rounds_allowed sees to it).
 struct Span {
-    Wide low, high;
+    uint64_t low, high;
+    bool empty;
 };
 
-Span meeting_rounds(Wide base, Wide change, Wide target, bool exact, Wide last) {
-    const Span none{1, 0};
-    if (change == 0) return (exact ? base == target : base >= target) ? Span{0, last} : none;
-    if (exact) {
-        const Wide gap = target - base;
-        if (gap % change != 0 || gap / change < 0) return none;
-        return {gap / change, gap / change};
+Span meeting_rounds(uint64_t base, int32_t change, uint64_t target, bool exact, uint64_t last) {
+    const Span none{1, 0, true}, all{0, last, false};
+    if (change == 0) return (exact ? base == target : base >= target) ? all : none;
+    const auto step = static_cast<uint64_t>(change > 0 ? change : -static_cast<int64_t>(change));
+    if (change > 0) {
+        if (base >= target) return exact && base != target ? none : exact ? Span{0, 0, false} : all;
+        const uint64_t gap = target - base;
+        if (exact) return gap % step == 0 ? Span{gap / step, gap / step, false} : none;
+        return {gap / step + (gap % step != 0), last, false};
     }
-    if (change > 0) return base >= target ? Span{0, last} : Span{(target - base + change - 1) / change, last};
-    return base < target ? none : Span{0, (base - target) / -change};
+    if (base < target) return none;
+    const uint64_t gap = base - target;
+    if (exact) return gap % step == 0 ? Span{gap / step, gap / step, false} : none;
+    return {0, gap / step, false};
 }
 
 }  // namespace
@@ -60,15 +64,15 @@ uint64_t rounds_before_repeat(const Selection& sel, const Stride& stride, uint32
     // Position i of round r is the configuration r * length + i moves on;
     // the present one (r = 0, i = 0) has been observed already.
     uint64_t allowed = rounds;
-    Wide change1 = 0, change2 = 0;  // the changes before position i
+    int64_t change1 = 0, change2 = 0;  // the changes before position i
     for (uint32_t i = 0; i < stride.length; ++i) {
         if (row == checkpoint_row) {
-            const Wide last = static_cast<Wide>(rounds) - 1;
-            const Span a = meeting_rounds(c1 + change1, stride.change1, checkpoint1, exact1, last);
-            const Span b = meeting_rounds(c2 + change2, stride.change2, checkpoint2, exact2, last);
-            const Wide low = std::max({a.low, b.low, Wide{i == 0 ? 1 : 0}});
-            if (low <= std::min(a.high, b.high) && low < static_cast<Wide>(allowed))
-                allowed = static_cast<uint64_t>(low);
+            const Span a =
+                meeting_rounds(c1 + static_cast<uint64_t>(change1), stride.change1, checkpoint1, exact1, rounds - 1);
+            const Span b =
+                meeting_rounds(c2 + static_cast<uint64_t>(change2), stride.change2, checkpoint2, exact2, rounds - 1);
+            const uint64_t low = std::max({a.low, b.low, uint64_t{i == 0 ? 1u : 0u}});
+            if (!a.empty && !b.empty && low <= std::min(a.high, b.high) && low < allowed) allowed = low;
         }
         const Move move = sel.moves[(row + byte_class) * 4 + zero_tests];
         change1 += counter_change(move.bits, 0);
