@@ -1,51 +1,24 @@
-// ctrsim-check DESCRIPTION TESTS [--max-steps N]: runs graded strings through
-// a machine without traces and reports the cases whose verdict differs.
+// ctrsim-check DESCRIPTION TESTS: runs graded strings through a machine
+// without traces and reports the cases whose outcome is not the one expected.
+// ctrsim-check --reference REF DESCRIPTION [TESTS]: compares the machine with
+// a reference on every string up to a length, and on the strings of TESTS,
+// and reports the first string on which their outcomes differ.
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "check/compare.h"
+#include "check/options.h"
+#include "check/report.h"
 #include "check/test_list.h"
-#include "common/escape.h"
 #include "common/output.h"
 #include "driver/load.h"
-#include "machine/simulator.h"
+#include "machine/outcome.h"
 
 namespace {
-
-struct Options {
-    const char* description = nullptr;
-    const char* tests = nullptr;
-    uint64_t max_steps = 1000000;
-};
-
-[[noreturn]] void usage() { end_with({"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n", 1}); }
-
-bool parse_count(const char* text, uint64_t& value) {
-    const char* end = text + std::strlen(text);
-    auto [at, error] = std::from_chars(text, end, value);
-    return error == std::errc() && at == end && at != text;
-}
-
-Options parse_command_line(int argc, char** argv) {
-    Options options;
-    std::vector<const char*> paths;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--max-steps") == 0) {
-            if (++i == argc || !parse_count(argv[i], options.max_steps)) usage();
-        } else if (std::strncmp(argv[i], "--max-steps=", 12) == 0) {
-            if (!parse_count(argv[i] + 12, options.max_steps)) usage();
-        } else {
-            paths.push_back(argv[i]);
-        }
-    }
-    if (paths.size() != 2) usage();
-    options.description = paths[0];
-    options.tests = paths[1];
-    return options;
-}
 
 std::vector<TestCase> read_tests(const char* path) {
     FILE* in = std::fopen(path, "r");
@@ -61,33 +34,87 @@ std::vector<TestCase> read_tests(const char* path) {
     return cases;
 }
 
-std::string outcome(const Machine& machine, const Run& run, uint64_t max_steps) {
-    if (!run.halted) return "no halt within " + std::to_string(max_steps) + " steps";
-    if (run.accepted) return "ACCEPT";
-    return "REJECT (halted in " + std::string(state_name(machine, run.end.state)) +
-           ", c1 = " + std::to_string(run.end.c1) + ", c2 = " + std::to_string(run.end.c2) +
-           (run.end.unread.empty() ? "" : ", input left") + ")";
+// The bytes that `symbols` and the symbols of the machines' transitions
+// hold, each once, in increasing order.
+std::string sorted_symbols(std::string symbols) {
+    std::sort(symbols.begin(), symbols.end(),
+              [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    return symbols;
+}
+
+std::string machine_symbols(const Machine& machine) {
+    std::string symbols;
+    for (const Transition* list : machine.transition_table)
+        for (const Transition* t = list; t != nullptr; t = t->next)
+            if (t->symbol != 0) symbols += static_cast<char>(t->symbol);
+    return symbols;
+}
+
+int finish(const Report& report, bool failed) {
+    Output& out = standard_output();
+    switch (report.options.format) {
+        case Format::text: write_text(report, out); break;
+        case Format::json: write_json(report, out); break;
+        case Format::junit: write_junit(report, out); break;
+    }
+    return failed ? 1 : 0;
+}
+
+int check_tests(const Options& options) {
+    Machine machine = load_or_exit(options.description);
+    build_selection(machine);
+    Report report{options, machine};
+    for (TestCase& test : read_tests(options.tests)) {
+        const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
+        const bool passed = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
+        ++(passed ? report.passed : report.failed);
+        report.cases.push_back({test.line, std::move(test.text), test.expect_accept, std::nullopt, outcome, passed});
+    }
+    return finish(report, report.failed != 0);
+}
+
+int check_against_reference(const Options& options) {
+    Machine reference = load_or_exit(options.reference);
+    Machine description = load_or_exit(options.description);
+    build_selection(reference);
+    build_selection(description);
+    const std::vector<TestCase> tests = options.tests ? read_tests(options.tests) : std::vector<TestCase>();
+    Report report{options, description, &reference};
+    report.alphabet = sorted_symbols(options.alphabet ? *options.alphabet
+                                                      : machine_symbols(reference) + machine_symbols(description));
+    uint64_t strings = 0;
+    if (!count_strings(report.alphabet.size(), options.max_length, strings))
+        end_with(
+            {"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n", 1});
+
+    const ComparePlan plan{reference,         description, report.alphabet,   options.max_length,
+                           options.max_steps, options.all, listed_differences};
+    report.comparison = options.share_prefixes ? compare_sharing_prefixes(plan) : compare_each_string(plan);
+    const auto add_case = [&](int line, const std::string& text) {
+        report.cases.push_back({line, text, false, run_to_outcome(reference, text, options.max_steps),
+                                run_to_outcome(description, text, options.max_steps), false});
+    };
+    for (const std::string& text : report.comparison.differences) add_case(0, text);
+    report.stopped = !options.all && !report.comparison.differences.empty();
+
+    for (const TestCase& test : tests) {
+        if (report.stopped) break;
+        const Verdict a = run_to_verdict(reference, test.text, options.max_steps);
+        const Verdict b = run_to_verdict(description, test.text, options.max_steps);
+        ++report.tests_compared;
+        if (undecided(a, b)) ++report.tests_undecided;
+        if (!differ(a, b)) continue;
+        ++report.tests_differences;
+        if (report.cases.size() < listed_differences) add_case(test.line, test.text);
+        report.stopped = !options.all;
+    }
+    return finish(report, report.differences() != 0);
 }
 
 int check(int argc, char** argv) {
     const Options options = parse_command_line(argc, argv);
-    Machine machine = load_or_exit(options.description);
-    build_selection(machine);
-    Output& out = standard_output();
-    int passed = 0, failed = 0;
-    for (const TestCase& test : read_tests(options.tests)) {
-        const Run run = run_quietly(machine, test.text, options.max_steps);
-        if (run.halted && run.accepted == test.expect_accept) {
-            ++passed;
-            continue;
-        }
-        ++failed;
-        out_text(out, std::string(options.tests) + ":" + std::to_string(test.line) + ": \"" + escape_bytes(test.text) +
-                          "\": expected " + (test.expect_accept ? "ACCEPT" : "REJECT") + ", got " +
-                          outcome(machine, run, options.max_steps) + "\n");
-    }
-    out_text(out, std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n");
-    return failed == 0 ? 0 : 1;
+    return options.reference ? check_against_reference(options) : check_tests(options);
 }
 
 }  // namespace

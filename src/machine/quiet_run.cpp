@@ -1,72 +1,108 @@
 // Quiet runs through the selection tables (selection.h): no list walk, and
-// per step one or two dependent loads.
-#include <cstring>
-#include <memory>
+// per step one or two dependent loads; with strides (strides.h), whole
+// rounds of counter loops at once; with a loop watch (loop_watch.h), every
+// configuration a step that reads nothing reaches is observed, and strides
+// stop short of any configuration that would prove a loop.
+#include "machine/quiet_run.h"
+
+#include <algorithm>
+#include <functional>
 
 #include "machine/selection.h"
-#include "machine/simulator.h"
 
 namespace {
 
-constexpr Counter most = ~Counter{0};
-
-template <bool shared_map>
-Run run_selected(const Machine& machine, std::string_view input, uint64_t max_steps) {
+template <bool shared_map, bool strides, bool watched>
+Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
     const Selection& sel = machine.selection;
     const unsigned char* const maps = sel.class_maps.data();
     const Move* const moves = sel.moves.data();
-    // The input with two zeros behind it, so that a step needs no bounds
-    // test: a zero is in class 0 of every state, as the end of the input is.
-    unsigned char local[256];
-    std::unique_ptr<unsigned char[]> heap;
-    unsigned char* text = local;
-    if (input.size() + 2 > sizeof local) text = (heap = std::make_unique<unsigned char[]>(input.size() + 2)).get();
-    std::memcpy(text, input.data(), input.size());
-    text[input.size()] = text[input.size() + 1] = 0;
-    const unsigned char* p = text;
+    const std::string_view input = run.end.unread;
+    const auto* const first = reinterpret_cast<const unsigned char*>(input.data());
+    const unsigned char* p = first;
+    const unsigned char* const end = first + input.size();
+    // The class of the byte `ahead` bytes after p: past the input it is
+    // class 0, as a byte that no transition reads.
+    const auto class_at = [&](const unsigned char* map_of_state, std::size_t ahead) {
+        return static_cast<std::size_t>(end - p) > ahead ? map_of_state[p[ahead]] : 0u;
+    };
 
-    const auto start = static_cast<std::size_t>(machine.start_state);
-    uint32_t row = sel.state_row[start];
-    const unsigned char* map = maps + static_cast<std::size_t>(sel.state_map[start]) * 256;
-    Counter c1 = 0, c2 = 0;
-    uint64_t steps = 0;
-    Run run{};
-    uint32_t byte_class = map[*p];
-    uint32_t zero_tests = 3;  // both counters are zero
-    const bool strides = shared_map && sel.strides;
+    const auto state = static_cast<std::size_t>(run.end.state);
+    uint32_t row = sel.state_row[state];
+    const unsigned char* map = maps + static_cast<std::size_t>(sel.state_map[state]) * 256;
+    Counter c1 = run.end.c1, c2 = run.end.c2;
+    uint64_t steps = run.steps;
+    uint32_t byte_class = class_at(map, 0);
+    uint32_t zero_tests = (c1 == 0) * 2 + (c2 == 0);
+
+    // The checkpoint in this run's terms: its row, and where its position
+    // is in the input (nowhere when it is not in this input).
+    uint32_t checkpoint_row = UINT32_MAX;
+    const unsigned char* checkpoint_at = nullptr;
+    if constexpr (watched) {
+        const Configuration& cp = watch->checkpoint;
+        checkpoint_row = sel.state_row[static_cast<std::size_t>(cp.state)];
+        const std::less_equal<const char*> not_after;
+        if (not_after(input.data(), cp.unread.data()) && not_after(cp.unread.data(), input.data() + input.size()))
+            checkpoint_at = first + (cp.unread.data() - input.data());
+    }
+
+    // Observes the configuration a step that reads nothing has reached.
+    const auto proves_loop = [&] {
+        if constexpr (watched) {
+            if (row == checkpoint_row && p == checkpoint_at)
+                return observe(*watch,
+                               {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2});
+            watch->zero1 |= c1 == 0;
+            watch->zero2 |= c2 == 0;
+        }
+        return false;
+    };
+
+    Pause pause = Pause::bound;
     for (;;) {
         const uint32_t at = (row + byte_class) * 4 + zero_tests;
         const Move move = moves[at];
         // In one shared map the class of the byte after this one is loaded
         // before the move is known, so the next move waits on this one alone.
-        const uint32_t class_after = shared_map ? map[p[1]] : 0;
+        const uint32_t class_after = shared_map ? class_at(map, 1) : 0;
         if ((move.bits & move_taken) == 0) {
             run.halted = true;
-            run.accepted = p == text + input.size() && c1 == 0 && c2 == 0;
+            run.accepted = p == end && c1 == 0 && c2 == 0;
+            pause = Pause::halted;
             break;
         }
         if (steps == max_steps) break;
-        if (strides && sel.stride_of[at] != 0) {
+        if (strides && (move.bits & move_strides) != 0) [[unlikely]] {
             // At the start of a round of a counter loop: take every round
-            // that the counters and the step bound allow at once.
+            // that the counters and the step bound allow at once, and under
+            // a watch none past a configuration that would prove a loop.
             const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
-            const uint64_t rounds = rounds_allowed(stride, c1, c2, max_steps - steps);
+            uint64_t rounds = rounds_allowed(stride, c1, c2, max_steps - steps);
+            if (watched && rounds > 0 && p == checkpoint_at)
+                rounds = rounds_before_repeat(sel, stride, row, byte_class, zero_tests, c1, c2, checkpoint_row,
+                                              watch->checkpoint.c1, watch->checkpoint.c2, watch->zero1, watch->zero2,
+                                              rounds);
             if (rounds > 0) {
                 c1 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change1));
                 c2 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change2));
                 steps += rounds * stride.length;
                 zero_tests = (c1 == 0) * 2 + (c2 == 0);
+                // The configurations passed over kept every counter's zero
+                // test; the one the stride ends in is observed.
+                if (proves_loop()) {
+                    pause = Pause::proven;
+                    break;
+                }
                 continue;
             }
         }
-        const int d1 = counter_change(move.bits, 0), d2 = counter_change(move.bits, 1);
-        if ((c1 == most || c2 == most) && ((d1 > 0 && c1 == most) || (d2 > 0 && c2 == most))) [[unlikely]] {
-            run.overflow = true;
-            break;
-        }
+        // No test for a counter passing 2^64 - 1: a step moves a counter by
+        // one at most and a round of a stride by its length at most, so a
+        // counter never exceeds the step count, and that stops at the bound.
         zero_tests = next_zero_tests(move, c1 == 1, c2 == 1);
-        c1 += static_cast<Counter>(static_cast<int64_t>(d1));
-        c2 += static_cast<Counter>(static_cast<int64_t>(d2));
+        c1 += static_cast<Counter>(counter_change(move.bits, 0));
+        c2 += static_cast<Counter>(counter_change(move.bits, 1));
         const bool reads = (move.bits & move_reads) != 0;
         p += reads;
         row = next_row(move);
@@ -74,20 +110,42 @@ Run run_selected(const Machine& machine, std::string_view input, uint64_t max_st
             byte_class = reads ? class_after : byte_class;
         } else {
             map = maps + static_cast<std::size_t>(move.bits >> 8) * 256;
-            byte_class = map[*p];
+            byte_class = class_at(map, 0);
         }
         ++steps;
+        if (reads) {
+            if (stop_after_read) {
+                pause = Pause::read;
+                break;
+            }
+        } else if (proves_loop()) {  // no loop spans a step that reads
+            pause = Pause::proven;
+            break;
+        }
     }
-    run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - text)), c1, c2};
+    run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2};
     run.steps = steps;
-    return run;
+    return pause;
+}
+
+template <bool watched>
+Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
+    const Selection& sel = machine.selection;
+    if (!sel.shared_map) return step_selected<false, false, watched>(machine, run, max_steps, stop_after_read, watch);
+    return sel.strides ? step_selected<true, true, watched>(machine, run, max_steps, stop_after_read, watch)
+                       : step_selected<true, false, watched>(machine, run, max_steps, stop_after_read, watch);
 }
 
 }  // namespace
 
+Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
+    return watch != nullptr ? step_selected<true>(machine, run, max_steps, stop_after_read, watch)
+                            : step_selected<false>(machine, run, max_steps, stop_after_read, nullptr);
+}
+
 Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {
-    const Selection& sel = machine.selection;
-    if (!sel.built) return run_plainly(machine, input, max_steps);
-    return sel.shared_map ? run_selected<true>(machine, input, max_steps)
-                          : run_selected<false>(machine, input, max_steps);
+    if (!machine.selection.built) return run_plainly(machine, input, max_steps);
+    Run run{{machine.start_state, input, 0, 0}, false, false, 0};
+    continue_selected(machine, run, max_steps, false, nullptr);
+    return run;
 }

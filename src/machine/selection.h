@@ -33,7 +33,8 @@ struct Move {
     uint32_t next;
     // The target's class map (24 bits) above: bit 0 a transition is taken,
     // bit 1 it reads a byte, bits 2-3 and 4-5 the change of c1 and c2 as
-    // two-bit two's complement numbers (-1, 0 or 1).
+    // two-bit two's complement numbers (-1, 0 or 1), bit 6 it starts a
+    // round of a stride.
     uint32_t bits;
 };
 
@@ -64,6 +65,7 @@ inline uint32_t next_zero_tests(const Move& move, bool c1_one, bool c2_one) {
 
 constexpr uint32_t move_taken = 1;
 constexpr uint32_t move_reads = 2;
+constexpr uint32_t move_strides = 64;  // starts a round of a stride (strides.h)
 
 // The change of c1 (counter 0) or c2 (counter 1) that a move makes.
 inline int counter_change(uint32_t bits, int counter) { return static_cast<int32_t>(bits << (28 - 2 * counter)) >> 30; }

@@ -25,7 +25,6 @@ struct Run {
     bool halted;        // false: a transition was still enabled after max_steps steps
     bool accepted;
     uint64_t steps;
-    bool overflow = false;  // stopped: the next step would carry a counter past 2^64 - 1
 };
 
 constexpr uint64_t no_step_bound = std::numeric_limits<uint64_t>::max();

@@ -46,26 +46,20 @@ inline void take(Configuration& at, const Transition* t) {
     if (t->symbol != 0) at.unread.remove_prefix(1);
 }
 
-// Whether taking `t` would carry a counter past the largest value.
-inline bool overflows(const Configuration& at, const Transition* t) {
-    constexpr Counter most = ~Counter{0};
-    return (t->action1 == '+' && at.c1 == most) || (t->action2 == '+' && at.c2 == most);
-}
-
 inline bool accepts(const Configuration& at) { return at.unread.empty() && at.c1 == 0 && at.c2 == 0; }
 
 }  // namespace stepping
 
-// The one stepping loop of every run: from `start`, selects and takes
-// transitions until none is enabled or `max_steps` have been taken, calling
+// The one stepping loop of every run: selects and takes transitions until
+// none is enabled or `max_steps` have been taken, calling
 // `after_step(configuration, transition)` after each step with the new
 // configuration and the transition taken; when it returns false the run
-// stops there, not halted. A step that would carry a counter past the
-// largest value is not taken: the run stops with `overflow` set. The steps
-// counted are those from `start`.
+// stops there, not halted. It goes on from where `run` stands, so a run
+// can be stopped and continued later. A counter moves by one a step at most,
+// so it never exceeds the step count, and no run outgrows 2^64 - 1 steps:
+// no counter can wrap around.
 template <typename AfterStep>
-Run run_steps_from(const Machine& machine, const Configuration& start, uint64_t max_steps, AfterStep after_step) {
-    Run run{start, false, false, 0};
+Run run_steps_from(const Machine& machine, Run run, uint64_t max_steps, AfterStep after_step) {
     using namespace stepping;
     for (;;) {
         const Transition* t = selected(machine, run.end);
@@ -75,18 +69,14 @@ Run run_steps_from(const Machine& machine, const Configuration& start, uint64_t 
             return run;
         }
         if (run.steps == max_steps) return run;
-        if (overflows(run.end, t)) {
-            run.overflow = true;
-            return run;
-        }
         take(run.end, t);
         ++run.steps;
         if (!after_step(run.end, t)) return run;
     }
 }
 
-// A run from the start state with both counters at zero.
+// A run from the start configuration.
 template <typename AfterStep>
 Run run_steps(const Machine& machine, std::string_view input, uint64_t max_steps, AfterStep after_step) {
-    return run_steps_from(machine, {machine.start_state, input, 0, 0}, max_steps, after_step);
+    return run_steps_from(machine, Run{{machine.start_state, input, 0, 0}, false, false, 0}, max_steps, after_step);
 }

@@ -32,7 +32,55 @@ void limit(uint64_t& rounds, uint64_t c, int32_t change, int32_t low, int32_t hi
     }
 }
 
+// The rounds r, as [low, high], in which base + r * change meets the
+// checkpoint's value: equals it when `exact`, else is at least it. Every
+// value met lies between 0 and 2^64 - 1 (rounds_allowed sees to it).
+struct Span {
+    uint64_t low, high;
+    bool empty;
+};
+
+Span meeting_rounds(uint64_t base, int32_t change, uint64_t target, bool exact, uint64_t last) {
+    const Span none{1, 0, true}, all{0, last, false};
+    if (change == 0) return (exact ? base == target : base >= target) ? all : none;
+    const auto step = static_cast<uint64_t>(change > 0 ? change : -static_cast<int64_t>(change));
+    if (change > 0) {
+        if (base >= target) return exact && base != target ? none : exact ? Span{0, 0, false} : all;
+        const uint64_t gap = target - base;
+        if (exact) return gap % step == 0 ? Span{gap / step, gap / step, false} : none;
+        return {gap / step + (gap % step != 0), last, false};
+    }
+    if (base < target) return none;
+    const uint64_t gap = base - target;
+    if (exact) return gap % step == 0 ? Span{gap / step, gap / step, false} : none;
+    return {0, gap / step, false};
+}
+
 }  // namespace
+
+uint64_t rounds_before_repeat(const Selection& sel, const Stride& stride, uint32_t row, uint32_t byte_class,
+                              uint32_t zero_tests, uint64_t c1, uint64_t c2, uint32_t checkpoint_row,
+                              uint64_t checkpoint1, uint64_t checkpoint2, bool exact1, bool exact2, uint64_t rounds) {
+    // Position i of round r is the configuration r * length + i moves on;
+    // the present one (r = 0, i = 0) has been observed already.
+    uint64_t allowed = rounds;
+    int64_t change1 = 0, change2 = 0;  // the changes before position i
+    for (uint32_t i = 0; i < stride.length; ++i) {
+        if (row == checkpoint_row) {
+            const Span a =
+                meeting_rounds(c1 + static_cast<uint64_t>(change1), stride.change1, checkpoint1, exact1, rounds - 1);
+            const Span b =
+                meeting_rounds(c2 + static_cast<uint64_t>(change2), stride.change2, checkpoint2, exact2, rounds - 1);
+            const uint64_t low = std::max({a.low, b.low, uint64_t{i == 0 ? 1u : 0u}});
+            if (!a.empty && !b.empty && low <= std::min(a.high, b.high) && low < allowed) allowed = low;
+        }
+        const Move move = sel.moves[(row + byte_class) * 4 + zero_tests];
+        change1 += counter_change(move.bits, 0);
+        change2 += counter_change(move.bits, 1);
+        row = next_row(move);
+    }
+    return allowed;
+}
 
 uint64_t rounds_allowed(const Stride& stride, uint64_t c1, uint64_t c2, uint64_t steps_left) {
     uint64_t rounds = steps_left / stride.length;
@@ -88,8 +136,9 @@ void build_strides(Selection& sel) {
                     }
                     if (stride.change1 >= 0 && stride.change2 >= 0) break;  // for ever: no stride
                     sel.stride_list.push_back(stride);
-                    sel.stride_of[(sel.state_row[cycle[j]] + k) * 4 + zero] =
-                        static_cast<uint32_t>(sel.stride_list.size());
+                    const uint32_t at = (sel.state_row[cycle[j]] + k) * 4 + zero;
+                    sel.stride_of[at] = static_cast<uint32_t>(sel.stride_list.size());
+                    sel.moves[at].bits |= move_strides;
                 }
             }
         }

@@ -31,6 +31,17 @@ uint64_t rounds_allowed(const Stride& stride, uint64_t c1, uint64_t c2, uint64_t
 // The longest cycle taken in strides.
 constexpr uint32_t longest_stride = 1024;
 
+// How many of `rounds` rounds of `stride`, started in `row` with byte class
+// `byte_class` and zero tests `zero_tests` from counters c1 and c2, can be
+// taken without passing over a configuration that a loop watch would take
+// for a repeat of its checkpoint (in `checkpoint_row`, at the same input
+// position, with counters checkpoint1 and checkpoint2; `exact1`: c1 must
+// equal checkpoint1, having been zero since, else be at least as large;
+// `exact2` the same for c2).
+uint64_t rounds_before_repeat(const Selection& selection, const Stride& stride, uint32_t row, uint32_t byte_class,
+                              uint32_t zero_tests, uint64_t c1, uint64_t c2, uint32_t checkpoint_row,
+                              uint64_t checkpoint1, uint64_t checkpoint2, bool exact1, bool exact2, uint64_t rounds);
+
 // For every move of `selection` that starts a round of a finite cycle, its
 // stride: selection.stride_of[move] is 1 + its position in selection.stride_list.
 void build_strides(Selection& selection);

@@ -5,6 +5,15 @@ ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) ->
 # Takes exactly three steps that read nothing on every string, then halts.
 THREE = b"(#, , =, *) -> (#1, +, =)\n(#1, , >, *) -> (#2, -, =)\n(#2, , *, *) -> (#3, =, =)\n"
 LOOP = b"(#, , *, *) -> (#, =, =)\n"
+# At the end of the input, c1 grows by one each round, but every round moves
+# it into c2 and back: a run that never halts and that no checkpoint proves.
+GROWING = b"(#, , >, *) -> (#, -, +)\n(#, , =, *) -> (#b, +, =)\n(#b, , *, >) -> (#b, +, -)\n(#b, , *, =) -> (#, =, =)\n"
+# Reads the input into c2, then drains c2 and pumps c1 for ever:
+# # -> #d, then #d <-> #e with c1 + 1 each time round.
+PUMP = (b"(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#d, =, =)\n(#d, , *, >) -> (#d, =, -)\n"
+        b"(#d, , *, =) -> (#e, +, =)\n(#e, , *, *) -> (#d, =, =)\n")
+# c1 and c2 grow from zero at the first step, then the run halts: no loop.
+GROWN_FROM_ZERO = b"(#, , =, =) -> (#, +, +)\n(#, , >, >) -> (#, =, -)\n(#, , >, =) -> (#h, =, =)\n"
 ARGS = ("{desc}", "t.tests")
 USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
 
@@ -21,13 +30,30 @@ CASES = [
                 b' (halted in #b, c1 = 0, c2 = 0, input left)\n'
                 b"0 passed, 4 failed\n",
          status=1),
-    case("no halt within the default bound", desc=LOOP, args=ARGS, files={"t.tests": b"reject a\n"},
-         stdout=b't.tests:1: "a": expected REJECT, got no halt within 1000000 steps\n0 passed, 1 failed\n', status=1),
+    case("a loop fails both words", desc=LOOP, args=ARGS, files={"t.tests": b"reject a\naccept\n"},
+         stdout=b't.tests:1: "a": expected REJECT, got loops forever: from step 0, every step return to #'
+                b' with the same counters\n'
+                b't.tests:2: "": expected ACCEPT, got loops forever: from step 0, every step return to #'
+                b' with the same counters\n0 passed, 2 failed\n', status=1),
+    case("a loop that grows a counter, from its first step", desc=PUMP, args=ARGS,
+         files={"t.tests": b"reject aaaa\nreject\n"},
+         stdout=b't.tests:1: "aaaa": expected REJECT, got loops forever: from step 10, every 2 steps return to #e'
+                b' with c1 + 1\n'
+                b't.tests:2: "": expected REJECT, got loops forever: from step 2, every 2 steps return to #e'
+                b' with c1 + 1\n0 passed, 2 failed\n', status=1),
+    case("counters grown from zero prove no loop", desc=GROWN_FROM_ZERO, args=ARGS,
+         files={"t.tests": b"accept\n"},
+         stdout=b't.tests:1: "": expected ACCEPT, got REJECT (halted in #h, c1 = 1, c2 = 0)\n0 passed, 1 failed\n',
+         status=1),
+    case("no halt and no proof within the default bound", desc=GROWING, args=ARGS, files={"t.tests": b"reject\n"},
+         stdout=b't.tests:1: "": expected REJECT, got UNKNOWN (no halt or loop proof within 1000000 steps)\n'
+                b"0 passed, 1 failed\n", status=1),
     case("a run that halts after exactly the bound", desc=THREE, args=("--max-steps", "3") + ARGS,
          files={"t.tests": b"accept \n"}, stdout=b"1 passed, 0 failed\n"),
     case("a run one step over the bound", desc=THREE, args=ARGS + ("--max-steps=2",),
          files={"t.tests": b"accept \n"},
-         stdout=b't.tests:1: "": expected ACCEPT, got no halt within 2 steps\n0 passed, 1 failed\n', status=1),
+         stdout=b't.tests:1: "": expected ACCEPT, got UNKNOWN (no halt or loop proof within 2 steps)\n'
+                b"0 passed, 1 failed\n", status=1),
     case("a zero byte ends the string as in ctrsim", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\0bb\n"},
          stdout=b"1 passed, 0 failed\n"),
     case("empty list", desc=ANBN, args=ARGS, files={"t.tests": b""}, stdout=b"0 passed, 0 failed\n"),
@@ -56,6 +82,48 @@ CASES = [
          stderr=b"Cannot open gone.ctr for reading\n", status=1),
     case("description is a directory", args=("d", "t.tests"), dirs=["d"], files={"t.tests": b""},
          stderr=b"Fatal error: reading the description failed\n", status=2),
+    case("JSON: every case, then the totals", desc=ANBN, args=ARGS + ("--format", "json"),
+         files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "cases": [\n'
+                b'    {"line": 1, "string": "ab", "expected": "ACCEPT", "passed": true, "outcome": "ACCEPT",'
+                b' "state": "#b", "c1": 0, "c2": 0, "input_left": false, "steps": 2},\n'
+                b'    {"line": 2, "string": "aab", "expected": "REJECT", "passed": true, "outcome": "REJECT",'
+                b' "state": "#b", "c1": 1, "c2": 0, "input_left": false, "steps": 3},\n'
+                b'    {"line": 4, "string": "abb", "expected": "ACCEPT", "passed": false, "outcome": "REJECT",'
+                b' "state": "#b", "c1": 0, "c2": 0, "input_left": true, "steps": 2}\n'
+                b'  ],\n  "totals": {"passed": 2, "failed": 1}\n}\n', status=1),
+    case("JSON: bytes as the characters of their numbers", desc=LOOP, args=ARGS + ("--format=json",),
+         files={"t.tests": b'accept \x01"\\\xe9\n'},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "cases": [\n'
+                b'    {"line": 1, "string": "\\u0001\\"\\\\\\u00E9", "expected": "ACCEPT", "passed": false,'
+                b' "outcome": "LOOP", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 1,'
+                b' "loop": {"from_step": 0, "period": 1, "c1_growth": 0, "c2_growth": 0}}\n'
+                b'  ],\n  "totals": {"passed": 0, "failed": 1}\n}\n', status=1),
+    case("JUnit: one test case a line", desc=ANBN, args=ARGS + ("--format", "junit"),
+         files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="3" failures="1" errors="0">\n'
+                b'  <testsuite name="t.tests" tests="3" failures="1" errors="0" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="t.tests:1: &quot;ab&quot;"/>\n'
+                b'    <testcase classname="m.ctr" name="t.tests:2: &quot;aab&quot;"/>\n'
+                b'    <testcase classname="m.ctr" name="t.tests:4: &quot;abb&quot;">\n'
+                b'      <failure type="REJECT" message="expected ACCEPT, got REJECT (halted in #b, c1 = 0, c2 = 0,'
+                b' input left)"/>\n'
+                b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
+    case("JUnit: names escaped for XML", desc=LOOP, args=ARGS + ("--format", "junit"),
+         files={"t.tests": b"reject <&'\x7f\n"},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="1" errors="0">\n'
+                b'  <testsuite name="t.tests" tests="1" failures="1" errors="0" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="t.tests:1: &quot;&lt;&amp;&apos;\\x7F&quot;">\n'
+                b'      <failure type="LOOP" message="expected REJECT, got loops forever: from step 0, every step'
+                b' return to # with the same counters"/>\n'
+                b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
+    case("unknown format", desc=ANBN, args=ARGS + ("--format", "xml"), files={"t.tests": b""}, stderr=USAGE,
+         status=1),
+    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=1),
     case("no arguments", args=(), stderr=USAGE, status=1),
     case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=1),
     case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=1),

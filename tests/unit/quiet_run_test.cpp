@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/load.h"
+#include "machine/outcome.h"
 #include "machine/simulator.h"
 
 namespace {
@@ -56,7 +57,6 @@ void expect_same(const Run& a, const Run& b, const std::string& context) {
     EXPECT_EQ(a.halted, b.halted) << context;
     EXPECT_EQ(a.accepted, b.accepted) << context;
     EXPECT_EQ(a.steps, b.steps) << context;
-    EXPECT_EQ(a.overflow, b.overflow) << context;
     EXPECT_EQ(a.end.state, b.end.state) << context;
     EXPECT_EQ(a.end.unread, b.end.unread) << context;
     EXPECT_EQ(a.end.c1, b.end.c1) << context;
@@ -201,9 +201,84 @@ TEST(QuietRun, DoublingToTheLimits) {
     EXPECT_EQ(sixty.steps, 4611686018427388081u);  // 4 (2^60 - 1) + 3 * 60 + 1
     const ::Run seventy = quiet(machine, std::string(70, 'a'), no_step_bound);
     EXPECT_FALSE(seventy.halted);
-    EXPECT_FALSE(seventy.overflow);
     EXPECT_EQ(seventy.steps, no_step_bound);
     EXPECT_LE(seventy.end.c1 / 2 + seventy.end.c2 / 2, no_step_bound / 2);
+}
+
+void expect_same_outcome(const Outcome& a, const Outcome& b, const std::string& context) {
+    EXPECT_EQ(a.verdict, b.verdict) << context;
+    expect_same(a.run, b.run, context);
+    if (a.verdict == Verdict::loop && b.verdict == Verdict::loop) {
+        EXPECT_EQ(a.loop.from_step, b.loop.from_step) << context;
+        EXPECT_EQ(a.loop.period, b.loop.period) << context;
+        EXPECT_EQ(a.loop.growth1, b.loop.growth1) << context;
+        EXPECT_EQ(a.loop.growth2, b.loop.growth2) << context;
+    }
+}
+
+// The loop watch sees through strides what it sees through single steps:
+// the same outcomes, loop proofs included, on machines rich in loops.
+TEST(QuietRun, OutcomesWithStridesAgreeWithPlainSteps) {
+    std::mt19937 rng(2024);
+    std::string sink;
+    Output out = string_output(sink);
+    int loops = 0;
+    for (int m = 0; m < 600; ++m) {
+        const std::string text = m % 2 == 0 ? loop_machine(rng) : random_machine(rng, 1 + static_cast<int>(rng() % 5));
+        Loaded plain = load_from_bytes(text, {&out, &out, false});
+        Loaded fast = load_from_bytes(text, {&out, &out, false});
+        ASSERT_FALSE(plain.failure) << text;
+        build_selection(fast.machine, true);
+        for (int i = 0; i < 8; ++i) {
+            const std::string input = m % 2 == 0 ? loop_input(rng) : random_input(rng);
+            for (uint64_t bound : {uint64_t{50}, uint64_t{3000}}) {
+                const std::string context = text + "input \"" + input + "\", bound " + std::to_string(bound);
+                const Outcome a = run_to_outcome(plain.machine, input, bound);
+                loops += a.verdict == Verdict::loop;
+                expect_same_outcome(a, run_to_outcome(fast.machine, input, bound), context);
+                Progress by_lists = start_progress(plain.machine, input);
+                Progress by_strides = start_progress(fast.machine, input);
+                EXPECT_EQ(advance_to_end(plain.machine, by_lists, bound),
+                          advance_to_end(fast.machine, by_strides, bound));
+                expect_same(by_lists.run, by_strides.run, "watch: " + context);
+            }
+        }
+    }
+    EXPECT_GT(loops, 500);  // the table above holds many loop proofs
+}
+
+// Each round raises c1 and fills c2, which a loop of one move drains into
+// c1: the configurations that prove the loop lie inside that drain, where a
+// stride must stop short of them. The a's read first move the checkpoints.
+TEST(QuietRun, LoopProofsInsideAStride) {
+    std::string sink;
+    Output out = string_output(sink);
+    for (int fill = 1; fill <= 6; ++fill) {
+        std::string text = "(#, a, *, *) -> (#, =, =)\n(#, , *, =) -> (#f1, +, +)\n";
+        for (int i = 1; i < fill; ++i)
+            text += "(#f" + std::to_string(i) + ", , *, *) -> (#f" + std::to_string(i + 1) + ", =, +)\n";
+        text += "(#f" + std::to_string(fill) +
+                ", , *, *) -> (#g, =, +)\n(#g, , *, >) -> (#g, +, -)\n(#g, , *, =) -> (#, =, =)\n";
+        Loaded plain = load_from_bytes(text, {&out, &out, false});
+        Loaded fast = load_from_bytes(text, {&out, &out, false});
+        ASSERT_FALSE(plain.failure) << text;
+        build_selection(fast.machine, true);
+        ASSERT_FALSE(fast.machine.selection.stride_list.empty());
+        for (std::size_t a = 0; a <= 40; ++a) {
+            const std::string input(a, 'a');
+            const Outcome want = run_to_outcome(plain.machine, input, 100000);
+            ASSERT_EQ(want.verdict, Verdict::loop);
+            expect_same_outcome(want, run_to_outcome(fast.machine, input, 100000),
+                                text + "input of " + std::to_string(a));
+            // The watch's own proof, before the replay looks for the
+            // earliest step: the same configuration proves it.
+            Progress by_lists = start_progress(plain.machine, input);
+            Progress by_strides = start_progress(fast.machine, input);
+            ASSERT_EQ(advance_to_end(plain.machine, by_lists, 100000), Verdict::loop);
+            ASSERT_EQ(advance_to_end(fast.machine, by_strides, 100000), Verdict::loop);
+            expect_same(by_lists.run, by_strides.run, text + "watch, input of " + std::to_string(a));
+        }
+    }
 }
 
 }  // namespace

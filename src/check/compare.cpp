@@ -1,0 +1,195 @@
+#include "check/compare.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+// Length-then-byte order; std::string compares its bytes as unsigned.
+bool before(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a.compare(b) < 0;
+}
+
+// The next string of the same length in byte order over `alphabet`, in
+// place; false after the last one.
+bool next_string(std::string& s, std::string_view alphabet) {
+    for (std::size_t i = s.size(); i-- > 0;) {
+        const std::size_t digit = alphabet.find(s[i]);
+        if (digit + 1 < alphabet.size()) {
+            s[i] = alphabet[digit + 1];
+            return true;
+        }
+        s[i] = alphabet[0];
+    }
+    return false;
+}
+
+// Counts by string length. Once a first difference of length L is found,
+// only strings shorter than L can still come before it, so the strings of
+// length L and more that come later are not compared, and the ones counted
+// before it that are longer than L are left out of the totals.
+struct Tally {
+    const ComparePlan& plan;
+    std::vector<uint64_t> strings, differences, undecided;
+    std::size_t cut;                  // compare only strings shorter than this
+    std::vector<std::string> listed;  // the first difference, or with `all` a heap of the first ones, largest on top
+
+    explicit Tally(const ComparePlan& p)
+        : plan(p),
+          strings(p.max_length + 1),
+          differences(p.max_length + 1),
+          undecided(p.max_length + 1),
+          cut(p.max_length + 1) {}
+};
+
+void count(Tally& tally, std::size_t length, uint64_t strings, Verdict a, Verdict b) {
+    tally.strings[length] += strings;
+    if (undecided(a, b)) tally.undecided[length] += strings;
+    if (differ(a, b)) tally.differences[length] += strings;
+}
+
+// Keeps the difference `text` if it is among the first ones; false when it
+// comes after all of those kept and there is no room for more.
+bool list(Tally& tally, const std::string& text) {
+    std::vector<std::string>& listed = tally.listed;
+    if (!tally.plan.all) {
+        listed.assign(1, text);
+        tally.cut = text.size();
+        return true;
+    }
+    if (listed.size() < tally.plan.list_limit) {
+        listed.push_back(text);
+    } else if (before(text, listed.front())) {
+        std::pop_heap(listed.begin(), listed.end(), before);
+        listed.back() = text;
+    } else {
+        return false;
+    }
+    std::push_heap(listed.begin(), listed.end(), before);
+    return true;
+}
+
+Comparison finish(Tally& tally) {
+    Comparison result;
+    for (std::size_t length = 0; length <= std::min(tally.cut, tally.plan.max_length); ++length) {
+        result.strings += tally.strings[length];
+        result.difference_count += tally.differences[length];
+        result.undecided += tally.undecided[length];
+    }
+    if (tally.plan.all) std::sort_heap(tally.listed.begin(), tally.listed.end(), before);
+    result.differences = std::move(tally.listed);
+    return result;
+}
+
+// One machine at a node of the tree of strings.
+struct Side {
+    const Machine* machine;
+    Progress progress;  // right after the node's last symbol was read
+    // Set when the run halted, looped or reached the bound before reading
+    // it: the verdict of every string below.
+    std::optional<Verdict> decided;
+};
+
+struct Walk {
+    Tally tally;
+    std::string buffer;           // the string at hand; never moves, as the configurations view it
+    std::vector<uint64_t> power;  // power[i]: the number of strings of length i
+};
+
+// Every string below a node of length `depth` has the verdicts a and b.
+void count_subtree(Walk& walk, std::size_t depth, Verdict a, Verdict b) {
+    Tally& tally = walk.tally;
+    for (std::size_t length = depth; length < tally.cut; ++length)
+        count(tally, length, walk.power[length - depth], a, b);
+    if (!differ(a, b)) return;
+    const std::string prefix = walk.buffer.substr(0, depth);
+    if (!tally.plan.all) {
+        list(tally, prefix);
+        return;
+    }
+    for (std::size_t length = depth; length <= tally.plan.max_length; ++length) {
+        std::string suffix(length - depth, tally.plan.alphabet[0]);
+        do {
+            if (!list(tally, prefix + suffix)) return;  // this one and all later ones come after those kept
+        } while (next_string(suffix, tally.plan.alphabet));
+    }
+}
+
+void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
+    Tally& tally = walk.tally;
+    const ComparePlan& plan = tally.plan;
+    Verdict verdicts[2];
+    for (int k = 0; k < 2; ++k) {
+        if (node[k].decided) {
+            verdicts[k] = *node[k].decided;
+            continue;
+        }
+        Progress end = node[k].progress;
+        end.run.end.unread = std::string_view(walk.buffer.data() + depth, 0);
+        verdicts[k] = advance_to_end(*node[k].machine, end, plan.max_steps);
+    }
+    count(tally, depth, 1, verdicts[0], verdicts[1]);
+    if (differ(verdicts[0], verdicts[1])) list(tally, walk.buffer.substr(0, depth));
+
+    for (const char symbol : plan.alphabet) {
+        if (depth + 1 >= tally.cut) return;
+        walk.buffer[depth] = symbol;
+        Side next[2] = {node[0], node[1]};
+        for (Side& side : next) {
+            if (side.decided) continue;
+            side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
+            side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
+        }
+        const bool unknown = next[0].decided == Verdict::unknown || next[1].decided == Verdict::unknown;
+        if (unknown) {
+            count_subtree(walk, depth + 1, Verdict::unknown, Verdict::unknown);
+        } else if (next[0].decided && next[1].decided) {
+            count_subtree(walk, depth + 1, *next[0].decided, *next[1].decided);
+        } else {
+            visit(walk, next, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
+bool count_strings(std::size_t symbols, std::size_t max_length, uint64_t& count) {
+    uint64_t power = 1;
+    count = 1;
+    for (std::size_t length = 1; length <= max_length; ++length) {
+        if (symbols != 0 && power > UINT64_MAX / symbols) return false;
+        power *= symbols;
+        if (count > UINT64_MAX - power) return false;
+        count += power;
+    }
+    return true;
+}
+
+Comparison compare_sharing_prefixes(const ComparePlan& plan) {
+    Walk walk{Tally(plan), std::string(plan.max_length + 1, '\0'), {1}};
+    for (std::size_t i = 1; i <= plan.max_length; ++i) walk.power.push_back(walk.power.back() * plan.alphabet.size());
+    const std::string_view start(walk.buffer.data(), 0);
+    const Side root[2] = {{&plan.reference, start_progress(plan.reference, start), std::nullopt},
+                          {&plan.description, start_progress(plan.description, start), std::nullopt}};
+    visit(walk, root, 0);
+    return finish(walk.tally);
+}
+
+Comparison compare_each_string(const ComparePlan& plan) {
+    Tally tally(plan);
+    for (std::size_t length = 0; length < tally.cut; ++length) {
+        if (length > 0 && plan.alphabet.empty()) break;
+        std::string text(length, plan.alphabet.empty() ? '\0' : plan.alphabet[0]);
+        do {
+            const Verdict a = run_to_verdict(plan.reference, text, plan.max_steps);
+            const Verdict b = run_to_verdict(plan.description, text, plan.max_steps);
+            count(tally, length, 1, a, b);
+            if (differ(a, b)) {
+                list(tally, text);
+                if (!plan.all) return finish(tally);
+            }
+        } while (next_string(text, plan.alphabet));
+    }
+    return finish(tally);
+}

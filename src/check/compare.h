@@ -1,0 +1,47 @@
+// Comparing a machine with a reference on every string over an alphabet up
+// to a length, in length-then-byte order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "machine/outcome.h"
+
+struct ComparePlan {
+    const Machine& reference;
+    const Machine& description;
+    std::string alphabet;  // distinct bytes in increasing order
+    std::size_t max_length;
+    uint64_t max_steps;
+    bool all;                // go on past the first difference, counting every one
+    std::size_t list_limit;  // with `all`: how many differences to keep, the first ones
+};
+
+struct Comparison {
+    std::vector<std::string> differences;  // in length-then-byte order: the first one, or the first list_limit
+    uint64_t strings = 0;  // compared: every one, or, when stopped at the first difference, those up to it
+    uint64_t difference_count = 0;
+    uint64_t undecided = 0;  // compared strings on which either run reached the step bound undecided
+};
+
+// Two outcomes differ when both are decided and not the same; a LOOP
+// differs from ACCEPT and from REJECT.
+inline bool differ(Verdict a, Verdict b) { return a != b && a != Verdict::unknown && b != Verdict::unknown; }
+inline bool undecided(Verdict a, Verdict b) { return a == Verdict::unknown || b == Verdict::unknown; }
+
+// The number of strings of at most `max_length` symbols over `symbols`
+// symbols; false when it is more than a 64-bit count holds.
+bool count_strings(std::size_t symbols, std::size_t max_length, uint64_t& count);
+
+// Runs each machine on a string only for the steps that its last symbol and
+// its end add to the run on its prefix, and decides at once every string
+// below a prefix on which a run halts, loops or reaches the bound before
+// reading the prefix's last symbol.
+Comparison compare_sharing_prefixes(const ComparePlan& plan);
+
+// Runs every string from the start: the plain enumeration, for checking and
+// timing the other one.
+Comparison compare_each_string(const ComparePlan& plan);

@@ -1,0 +1,78 @@
+// The report as one JSON document. Strings of bytes are written with each
+// byte as the character of the same number (U+0000 to U+00FF), in ASCII with
+// \u escapes, so a reader gets the bytes back by encoding as Latin-1.
+#include <string>
+#include <string_view>
+
+#include "check/outcome_text.h"
+#include "check/report.h"
+#include "common/escape.h"
+
+namespace {
+
+std::string quoted(std::string_view bytes) {
+    std::string text = "\"";
+    text += escape_bytes(bytes, "\\u00");
+    return text + "\"";
+}
+
+std::string quoted_or_null(const char* text) { return text ? quoted(text) : "null"; }
+
+std::string boolean(bool value) { return value ? "true" : "false"; }
+
+// "outcome" and where the run ended: the halt, the first return of a loop,
+// or where it stood at the bound.
+std::string run_fields(const Machine& machine, const Outcome& outcome) {
+    const Configuration& end = outcome.run.end;
+    std::string text = "\"outcome\": " + quoted(verdict_name(outcome.verdict)) +
+                       ", \"state\": " + quoted(state_name(machine, end.state)) +
+                       ", \"c1\": " + std::to_string(end.c1) + ", \"c2\": " + std::to_string(end.c2) +
+                       ", \"input_left\": " + boolean(!end.unread.empty()) +
+                       ", \"steps\": " + std::to_string(outcome.run.steps);
+    if (outcome.verdict == Verdict::loop) {
+        const LoopProof& loop = outcome.loop;
+        text += ", \"loop\": {\"from_step\": " + std::to_string(loop.from_step) +
+                ", \"period\": " + std::to_string(loop.period) + ", \"c1_growth\": " + std::to_string(loop.growth1) +
+                ", \"c2_growth\": " + std::to_string(loop.growth2) + "}";
+    }
+    return text;
+}
+
+std::string case_object(const Report& report, const CaseResult& c) {
+    std::string text = "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
+                       ", \"string\": " + quoted(c.text) +
+                       ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
+                       ", \"passed\": " + boolean(c.passed) + ", " + run_fields(report.description, c.outcome);
+    if (c.reference) text += ", \"reference\": {" + run_fields(*report.reference, *c.reference) + "}";
+    return text + "}";
+}
+
+std::string totals(const Report& report) {
+    if (!report.reference)
+        return "{\"passed\": " + std::to_string(report.passed) + ", \"failed\": " + std::to_string(report.failed) + "}";
+    return "{\"strings\": " + std::to_string(report.comparison.strings) +
+           ", \"tests\": " + std::to_string(report.tests_compared) +
+           ", \"differences\": " + std::to_string(report.differences()) +
+           ", \"undecided\": " + std::to_string(report.undecided()) +
+           ", \"listed\": " + std::to_string(report.cases.size()) + ", \"complete\": " + boolean(!report.stopped) + "}";
+}
+
+}  // namespace
+
+void write_json(const Report& report, Output& out) {
+    const Options& options = report.options;
+    std::string text = "{\n  \"description\": " + quoted(options.description) +
+                       ",\n  \"reference\": " + quoted_or_null(options.reference) +
+                       ",\n  \"tests\": " + quoted_or_null(options.tests) +
+                       ",\n  \"max_steps\": " + std::to_string(options.max_steps);
+    if (report.reference)
+        text += ",\n  \"alphabet\": " + quoted(report.alphabet) +
+                ",\n  \"max_length\": " + std::to_string(options.max_length);
+    out_text(out, text + ",\n  \"cases\": [");
+    const char* separator = "\n    ";
+    for (const CaseResult& c : report.cases) {
+        out_text(out, separator + case_object(report, c));
+        separator = ",\n    ";
+    }
+    out_text(out, std::string(report.cases.empty() ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+}

@@ -1,0 +1,16 @@
+// Outcomes as ctrsim-check prints them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machine/machine.h"
+#include "machine/outcome.h"
+
+// ACCEPT, REJECT, LOOP or UNKNOWN.
+const char* verdict_name(Verdict verdict);
+
+// "ACCEPT"; "REJECT (halted in #b, c1 = 1, c2 = 0, input left)";
+// "loops forever: from step 7, every 2 steps return to #d with c1 + 1";
+// "UNKNOWN (no halt or loop proof within 1000 steps)".
+std::string describe(const Machine& machine, const Outcome& outcome, uint64_t max_steps);

@@ -1,0 +1,50 @@
+// The report for a person: one line for each failing case or difference,
+// then the totals.
+#include <string>
+
+#include "check/report.h"
+#include "check/trace_lines.h"
+
+namespace {
+
+std::string counted(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// "no difference on 2047 strings up to length 10 and 4 strings of t.tests,
+// 3 undecided within 1000000 steps".
+std::string comparison_totals(const Report& report) {
+    const Options& options = report.options;
+    const uint64_t differences = report.differences();
+    std::string text = differences == 0 ? "no difference" : counted(differences, "difference", "differences");
+    text += " on " + counted(report.comparison.strings, "string", "strings") + " up to length " +
+            std::to_string(options.max_length);
+    if (options.tests) text += " and " + counted(report.tests_compared, "string", "strings") + " of " + options.tests;
+    if (report.undecided() != 0)
+        text += ", " + std::to_string(report.undecided()) + " undecided within " + std::to_string(options.max_steps) +
+                " steps";
+    if (differences > report.cases.size()) text += ", the first " + std::to_string(report.cases.size()) + " listed";
+    return text + "\n";
+}
+
+void write_traces(const Report& report, const CaseResult& c, Output& out) {
+    out_text(out, "trace on the reference " + std::string(report.options.reference) + ":\n");
+    write_trace(out, *report.reference, c.text, c.reference->run.steps);
+    out_text(out, "trace on " + std::string(report.options.description) + ":\n");
+    write_trace(out, report.description, c.text, c.outcome.run.steps);
+}
+
+}  // namespace
+
+void write_text(const Report& report, Output& out) {
+    for (const CaseResult& c : report.cases) {
+        if (c.passed) continue;
+        out_text(out, case_name(report, c) + ": " + case_message(report, c) + "\n");
+        if (report.reference && report.options.trace) write_traces(report, c, out);
+    }
+    if (!report.reference) {
+        out_text(out, std::to_string(report.passed) + " passed, " + std::to_string(report.failed) + " failed\n");
+    } else if (!report.stopped) {
+        out_text(out, comparison_totals(report));
+    }
+}

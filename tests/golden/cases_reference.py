@@ -1,0 +1,173 @@
+# ctrsim-check --reference: pairs of machines with their known shortest
+# counterexample, the totals, traces, the JSON and JUnit forms, errors.
+import os
+
+from golden import case, parse_error
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
+
+
+def example(name):
+    with open(os.path.join(EXAMPLES, name), "rb") as f:
+        return f.read()
+
+
+ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
+# a^n b^n, but the empty string leaves c1 at 1.
+ANBN_BUT_EMPTY = ANBN + b"(#, , =, =) -> (#e, +, =)\n"
+# a^n b^n, but a b read first sends the run round #l for ever.
+ANBN_LOOPS_ON_B = ANBN + b"(#, b, =, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, +, =)\n"
+A_STAR = b"(#, a, *, *) -> (#, =, =)\n"
+AT_MOST_FIVE_A = b"".join(b"(#%s, a, *, *) -> (#%d, =, =)\n" % (b"" if i == 0 else b"%d" % i, i + 1) for i in range(5))
+LOOP_ONE = b"(#, , *, *) -> (#, =, =)\n"
+LOOP_TWO = b"(#, , *, *) -> (#x, +, =)\n(#x, , *, *) -> (#, =, =)\n"
+# Never halts, and no checkpoint proves it (see cases_check.py).
+GROWING = b"(#, , >, *) -> (#, -, +)\n(#, , =, *) -> (#b, +, =)\n(#b, , *, >) -> (#b, +, -)\n(#b, , *, =) -> (#, =, =)\n"
+
+REF = ("--reference", "ref.ctr", "{desc}")
+USAGE = (b"Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--max-steps N] [--format text|json|junit]\n")
+OLD_USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+B_LOOPS = (b"expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got loops forever: from step 2,"
+           b" every step return to #l with c1 + 1")
+LOOPS_AT_ONCE = b"got loops forever: from step 0, every step return to # with the same counters"
+
+CASES = [
+    # The table of pairs.
+    case("identical machines", desc=ANBN, args=REF, files={"ref.ctr": ANBN},
+         stdout=b"no difference on 2047 strings up to length 10\n"),
+    case("differ only on the empty string", desc=ANBN_BUT_EMPTY, args=REF, files={"ref.ctr": ANBN},
+         stdout=b'"": expected ACCEPT, got REJECT (halted in #e, c1 = 1, c2 = 0)\n', status=1),
+    case("differ only on the empty string, all listed", desc=ANBN_BUT_EMPTY, args=REF + ("--all",),
+         files={"ref.ctr": ANBN},
+         stdout=b'"": expected ACCEPT, got REJECT (halted in #e, c1 = 1, c2 = 0)\n'
+                b"1 difference on 2047 strings up to length 10\n", status=1),
+    case("differ only at length 6", desc=AT_MOST_FIVE_A, args=REF + ("--max-length", "6"), files={"ref.ctr": A_STAR},
+         stdout=b'"aaaaaa": expected ACCEPT, got REJECT (halted in #5, c1 = 0, c2 = 0, input left)\n', status=1),
+    case("no difference below length 6", desc=AT_MOST_FIVE_A, args=REF + ("--max-length=5",),
+         files={"ref.ctr": A_STAR}, stdout=b"no difference on 6 strings up to length 5\n"),
+    case("one loops where the other rejects", desc=ANBN_LOOPS_ON_B, args=REF, files={"ref.ctr": ANBN},
+         stdout=b'"b": ' + B_LOOPS + b"\n", status=1),
+    case("one loops where the other accepts", desc=LOOP_ONE, args=REF, files={"ref.ctr": ANBN},
+         stdout=b'"": expected ACCEPT, ' + LOOPS_AT_ONCE + b"\n", status=1),
+    case("both loop", desc=LOOP_TWO, args=REF + ("--alphabet", "ab"), files={"ref.ctr": LOOP_ONE},
+         stdout=b"no difference on 2047 strings up to length 10\n"),
+    case("no symbols: only the empty string", desc=LOOP_TWO, args=REF, files={"ref.ctr": LOOP_ONE},
+         stdout=b"no difference on 1 string up to length 10\n"),
+    case("undecided strings are no difference", desc=GROWING, args=REF + ("--max-steps", "1000"),
+         files={"ref.ctr": ANBN}, stdout=b"no difference on 2047 strings up to length 10, 2047 undecided within 1000"
+                                         b" steps\n"),
+    case("every difference, in length-then-byte order", desc=example("equal_ab.ctr"),
+         args=REF + ("--all", "--max-length", "4"), files={"ref.ctr": ANBN},
+         stdout=b'"ba": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n'
+                b'"abab": expected REJECT (halted in #b, c1 = 0, c2 = 0, input left), got ACCEPT\n'
+                b'"abba": expected REJECT (halted in #b, c1 = 0, c2 = 0, input left), got ACCEPT\n'
+                b'"baab": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n'
+                b'"baba": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n'
+                b'"bbaa": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n'
+                b"6 differences on 31 strings up to length 4\n", status=1),
+    case("the alphabet in any order, with a symbol neither reads", desc=ANBN, args=REF + ("--alphabet=cba",),
+         files={"ref.ctr": ANBN}, stdout=b"no difference on 88573 strings up to length 10\n"),
+    case("the alphabet in byte order, escaped in the report", desc=LOOP_ONE,
+         args=REF + ("--alphabet", "\x01\"", "--all", "--max-length", "1"), files={"ref.ctr": ANBN},
+         stdout=b'"": expected ACCEPT, ' + LOOPS_AT_ONCE + b"\n"
+                b'"\\x01": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), ' + LOOPS_AT_ONCE + b"\n"
+                b'"\\"": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), ' + LOOPS_AT_ONCE + b"\n"
+                b"3 differences on 3 strings up to length 1\n", status=1),
+    # The strings of TESTS, after the enumeration.
+    case("a difference on a string of TESTS", desc=example("an_bm_n_le_m.ctr"),
+         args=REF + ("t.tests", "--max-length", "0"), files={"ref.ctr": ANBN, "t.tests": b"accept ab\nreject abb\n"},
+         stdout=b't.tests:2: "abb": expected REJECT (halted in #b, c1 = 0, c2 = 0, input left), got ACCEPT\n', status=1),
+    case("no difference on the strings of TESTS either", desc=ANBN, args=REF + ("t.tests", "--max-length", "1"),
+         files={"ref.ctr": ANBN, "t.tests": b"accept ab\n// a comment\nreject abb\n"},
+         stdout=b"no difference on 3 strings up to length 1 and 2 strings of t.tests\n"),
+    case("the enumeration's difference comes first", desc=ANBN_BUT_EMPTY, args=REF + ("t.tests",),
+         files={"ref.ctr": ANBN, "t.tests": b"reject " + b"b" * 20 + b"\n"},
+         stdout=b'"": expected ACCEPT, got REJECT (halted in #e, c1 = 1, c2 = 0)\n', status=1),
+    # Traces of the counterexample, with the line of each transition taken.
+    case("traces of a counterexample", desc=example("wrong_on_purpose/anb2n_keeps_c1.ctr"),
+         args=REF + ("--trace",), files={"ref.ctr": example("anb2n.ctr")},
+         stdout=b'"a": expected REJECT (halted in #, c1 = 0, c2 = 2), got loops forever: from step 2,'
+                b" every 2 steps return to #d with c2 + 2\n"
+                b"trace on the reference ref.ctr:\n"
+                b"               #,                    a,   0,   0\n"
+                b"               #,                     ,   1,   0  (line 5)\n"
+                b"              #d,                     ,   0,   1  (line 6)\n"
+                b"               #,                     ,   0,   2  (line 7)\n"
+                b"trace on m.ctr:\n"
+                b"               #,                    a,   0,   0\n"
+                b"               #,                     ,   1,   0  (line 5)\n"
+                b"              #d,                     ,   1,   1  (line 6)\n"
+                b"               #,                     ,   1,   2  (line 7)\n"
+                b"              #d,                     ,   1,   3  (line 6)\n", status=1),
+    case("traces when the reference loops", desc=ANBN_LOOPS_ON_B, args=REF + ("--trace", "--max-length", "1"),
+         files={"ref.ctr": b"(#, , *, =) -> (#, =, +)\n(#, , *, >) -> (#, =, =)\n" + b"(#, b, *, *) -> (#, =, =)\n"},
+         stdout=b'"": expected loops forever: from step 1, every step return to # with the same counters, got ACCEPT\n'
+                b"trace on the reference ref.ctr:\n"
+                b"               #,                     ,   0,   0\n"
+                b"               #,                     ,   0,   1  (line 1)\n"
+                b"               #,                     ,   0,   1  (line 2)\n"
+                b"trace on m.ctr:\n"
+                b"               #,                     ,   0,   0\n", status=1),
+    # Results for tools.
+    case("JSON with a reference", desc=ANBN_LOOPS_ON_B, args=REF + ("--max-length", "1", "--format", "json", "--all"),
+         files={"ref.ctr": ANBN},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
+                b'  "max_steps": 1000000,\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [\n'
+                b'    {"line": null, "string": "b", "expected": "REJECT", "passed": false, "outcome": "LOOP",'
+                b' "state": "#l", "c1": 2, "c2": 0, "input_left": false, "steps": 3,'
+                b' "loop": {"from_step": 2, "period": 1, "c1_growth": 1, "c2_growth": 0},'
+                b' "reference": {"outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}}\n'
+                b'  ],\n  "totals": {"strings": 3, "tests": 0, "differences": 1, "undecided": 0, "listed": 1,'
+                b' "complete": true}\n}\n', status=1),
+    case("JSON without a difference", desc=ANBN, args=REF + ("t.tests", "--max-length", "1", "--format=json"),
+         files={"ref.ctr": ANBN, "t.tests": b"accept ab\n"},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": "t.tests",\n'
+                b'  "max_steps": 1000000,\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [],\n'
+                b'  "totals": {"strings": 3, "tests": 1, "differences": 0, "undecided": 0, "listed": 0,'
+                b' "complete": true}\n}\n'),
+    case("JUnit with a reference", desc=ANBN_LOOPS_ON_B, args=REF + ("--max-length", "1", "--format", "junit"),
+         files={"ref.ctr": ANBN},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="1" errors="0">\n'
+                b'  <testsuite name="m.ctr against ref.ctr" tests="1" failures="1" errors="0" skipped="0">\n'
+                b'    <properties>\n'
+                b'      <property name="strings" value="3"/>\n'
+                b'      <property name="tests" value="0"/>\n'
+                b'      <property name="differences" value="1"/>\n'
+                b'      <property name="undecided" value="0"/>\n'
+                b'      <property name="max_length" value="1"/>\n'
+                b'    </properties>\n'
+                b'    <testcase classname="m.ctr" name="&quot;b&quot;">\n'
+                b'      <failure type="LOOP" message="' + B_LOOPS.replace(b'"', b"&quot;") + b'"/>\n'
+                b'    </testcase>\n'
+                b'  </testsuite>\n</testsuites>\n', status=1),
+    # Load failures of either description: ctrsim's messages and statuses.
+    case("reference missing", desc=ANBN, args=REF, stderr=b"Cannot open ref.ctr for reading\n", status=1),
+    case("reference does not parse", desc=ANBN, args=REF, files={"ref.ctr": b"(#, a, *, *) -> (#, =, =)\n\n"},
+         stderr=parse_error(3, 0, b"\n"), status=1),
+    case("reference is a directory", desc=ANBN, args=REF, dirs=["ref.ctr"],
+         stderr=b"Fatal error: reading the description failed\n", status=2),
+    case("description refused, after the reference's cautions", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n",
+         args=REF, files={"ref.ctr": b"(#, a, *, *) -> (#, -, =)\n"},
+         stderr=b"Caution: possible counter decrement when zero\n"
+                b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=1),
+    case("the reference is loaded first", desc=b"", args=REF, stderr=b"Cannot open ref.ctr for reading\n", status=1),
+    case("TESTS missing", desc=ANBN, args=REF + ("t.tests",), files={"ref.ctr": ANBN},
+         stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=1),
+    case("too many strings to count", desc=ANBN, args=REF + ("--alphabet", "abcdefghijklmnopq", "--max-length=128"),
+         files={"ref.ctr": ANBN}, stderr=b"ctrsim-check: too many strings up to length 128 to count\n", status=1),
+    # The command line.
+    case("no description", args=("--reference", "ref.ctr"), stderr=USAGE, status=1),
+    case("three paths", desc=ANBN, args=REF + ("a", "b"), stderr=USAGE, status=1),
+    case("reference without its path", desc=ANBN, args=("{desc}", "--reference"), stderr=USAGE, status=1),
+    case("length over 128", desc=ANBN, args=REF + ("--max-length", "129"), stderr=USAGE, status=1),
+    case("length not a number", desc=ANBN, args=REF + ("--max-length=x",), stderr=USAGE, status=1),
+    case("a flag with a value", desc=ANBN, args=REF + ("--all=1",), stderr=USAGE, status=1),
+    case("unknown format", desc=ANBN, args=REF + ("--format", "xml"), stderr=USAGE, status=1),
+    case("unknown option", desc=ANBN, args=REF + ("--everything",), stderr=USAGE, status=1),
+    case("the enumeration's options need a reference", desc=ANBN, args=("{desc}", "t.tests", "--all"),
+         files={"t.tests": b""}, stderr=OLD_USAGE, status=1),
+    case("an alphabet needs a reference", desc=ANBN, args=("{desc}", "t.tests", "--alphabet=ab"),
+         files={"t.tests": b""}, stderr=OLD_USAGE, status=1),
+]

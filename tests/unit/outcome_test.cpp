@@ -1,0 +1,125 @@
+// Outcomes of quiet runs, as run_to_outcome reports them: the verdict, where
+// the run ended and after how many steps, and for a loop the earliest step
+// from which it repeats, its period and the growth of the counters.
+#include "machine/outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/load.h"
+
+namespace {
+
+const char* const anbn = "(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n";
+const char* const self_loop = "(#, , *, *) -> (#, =, =)\n";
+// Reads the a's into c2, drains c2, then pumps c1 between #d and #e.
+const char* const pump =
+    "(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#d, =, =)\n(#d, , *, >) -> (#d, =, -)\n"
+    "(#d, , *, =) -> (#e, +, =)\n(#e, , *, *) -> (#d, =, =)\n";
+// c1 grows each round, but every round empties it into c2 and back.
+const char* const growing =
+    "(#, , >, *) -> (#, -, +)\n(#, , =, *) -> (#b, +, =)\n(#b, , *, >) -> (#b, +, -)\n(#b, , *, =) -> (#, =, =)\n";
+const char* const grown_from_zero = "(#, , =, =) -> (#, +, +)\n(#, , >, >) -> (#, =, -)\n(#, , >, =) -> (#h, =, =)\n";
+const char* const three_steps = "(#, , =, *) -> (#1, +, =)\n(#1, , >, *) -> (#2, -, =)\n(#2, , *, *) -> (#3, =, =)\n";
+// Counts the a's, then moves c1 into c2 one unit a step.
+const char* const transfer = "(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#, -, +)\n";
+const char* const both_grow = "(#, , *, *) -> (#, +, +)\n";
+// Counts the a's, drains c1, then stays in # for ever.
+const char* const drain_then_stay = "(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#, -, =)\n(#, , =, *) -> (#, =, =)\n";
+
+struct Expected {
+    const char* description;
+    std::string input;
+    uint64_t max_steps;
+    Verdict verdict;
+    uint64_t steps;
+    const char* state;
+    Counter c1, c2;
+    bool input_left;
+    LoopProof loop;  // loop only
+};
+
+const Expected cases[] = {
+    {anbn, "aabb", 100, Verdict::accept, 4, "#b", 0, 0, false, {}},
+    {anbn, "aab", 100, Verdict::reject, 3, "#b", 1, 0, false, {}},
+    {anbn, "abab", 100, Verdict::reject, 2, "#b", 0, 0, true, {}},
+    {self_loop, "", 100, Verdict::loop, 1, "#", 0, 0, false, {0, 1, 0, 0}},
+    {self_loop, "ab", 100, Verdict::loop, 1, "#", 0, 0, true, {0, 1, 0, 0}},
+    {pump, "aaaa", 100, Verdict::loop, 12, "#e", 2, 0, false, {10, 2, 1, 0}},
+    {pump, std::string(50, 'a'), 1000, Verdict::loop, 104, "#e", 2, 0, false, {102, 2, 1, 0}},
+    {both_grow, "", 100, Verdict::loop, 2, "#", 2, 2, false, {1, 1, 1, 1}},
+    {drain_then_stay, "aaa", 100, Verdict::loop, 7, "#", 0, 0, false, {6, 1, 0, 0}},
+    {grown_from_zero, "", 100, Verdict::reject, 3, "#h", 1, 0, false, {}},
+    {growing, "", 10000, Verdict::unknown, 10000, nullptr, 0, 0, false, {}},
+    {three_steps, "", 3, Verdict::accept, 3, "#3", 0, 0, false, {}},
+    {three_steps, "", 2, Verdict::unknown, 2, "#2", 0, 0, false, {}},
+    {three_steps, "", 0, Verdict::unknown, 0, "#", 0, 0, false, {}},
+    {transfer, std::string(100, 'a'), 1000, Verdict::reject, 200, "#", 0, 100, false, {}},
+    {transfer, std::string(100, 'a'), 150, Verdict::unknown, 150, "#", 50, 50, false, {}},
+};
+
+// Runs by the transition lists, by the selection tables, and by the
+// tables with strides must all give the outcomes of the table.
+enum class Way { lists, tables, strides };
+
+Loaded load_for(const char* description, Way way) {
+    std::string ignored;
+    Output quiet = string_output(ignored);
+    Loaded loaded = load_from_bytes(description, {&quiet, &quiet, false});
+    if (!loaded.failure && way != Way::lists) build_selection(loaded.machine, way == Way::strides);
+    return loaded;
+}
+
+class Outcomes : public ::testing::TestWithParam<Way> {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, Outcomes, ::testing::Values(Way::lists, Way::tables, Way::strides));
+
+TEST_P(Outcomes, TableOfRuns) {
+    for (const Expected& want : cases) {
+        const Loaded loaded = load_for(want.description, GetParam());
+        ASSERT_FALSE(loaded.failure) << want.description;
+        const Machine& machine = loaded.machine;
+        const Outcome got = run_to_outcome(machine, want.input, want.max_steps);
+        SCOPED_TRACE(std::string(want.description) + "on \"" + want.input + "\"");
+        EXPECT_EQ(got.verdict, want.verdict);
+        EXPECT_EQ(got.verdict, run_to_verdict(machine, want.input, want.max_steps));
+        EXPECT_EQ(got.run.steps, want.steps);
+        if (want.state != nullptr) {
+            EXPECT_EQ(state_name(machine, got.run.end.state), want.state);
+            EXPECT_EQ(got.run.end.c1, want.c1);
+            EXPECT_EQ(got.run.end.c2, want.c2);
+            EXPECT_EQ(!got.run.end.unread.empty(), want.input_left);
+        }
+        if (want.verdict == Verdict::loop) {
+            EXPECT_EQ(got.loop.from_step, want.loop.from_step);
+            EXPECT_EQ(got.loop.period, want.loop.period);
+            EXPECT_EQ(got.loop.growth1, want.loop.growth1);
+            EXPECT_EQ(got.loop.growth2, want.loop.growth2);
+        }
+    }
+}
+
+// A run stopped after each step that reads, and continued, ends as the run
+// that is never stopped, at the same step: the enumeration of strings relies
+// on it.
+TEST_P(Outcomes, StoppedAndContinuedRunsEndAlike) {
+    for (const Expected& want : cases) {
+        const Loaded loaded = load_for(want.description, GetParam());
+        const Machine& machine = loaded.machine;
+        Progress whole = start_progress(machine, want.input);
+        const Verdict verdict = advance_to_end(machine, whole, want.max_steps);
+        Progress progress = start_progress(machine, want.input);
+        std::optional<Verdict> stopped_verdict;
+        std::size_t stops = 0;
+        while (!(stopped_verdict = advance(machine, progress, want.max_steps, true))) ++stops;
+        SCOPED_TRACE(std::string(want.description) + "on \"" + want.input + "\"");
+        EXPECT_EQ(verdict, want.verdict);
+        EXPECT_EQ(*stopped_verdict, verdict);
+        EXPECT_EQ(progress.run.steps, whole.run.steps);
+        EXPECT_EQ(progress.run.end.state, whole.run.end.state);
+        EXPECT_LE(stops, want.input.size());
+    }
+}
+
+}  // namespace
