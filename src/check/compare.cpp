@@ -193,3 +193,18 @@ Comparison compare_each_string(const ComparePlan& plan) {
     }
     return finish(tally);
 }
+
+std::string sorted_symbols(std::string symbols) {
+    std::sort(symbols.begin(), symbols.end(),
+              [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
+    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    return symbols;
+}
+
+std::string machine_symbols(const Machine& machine) {
+    std::string symbols;
+    for (const Transition* list : machine.transition_table)
+        for (const Transition* t = list; t != nullptr; t = t->next)
+            if (t->symbol != 0) symbols += static_cast<char>(t->symbol);
+    return symbols;
+}

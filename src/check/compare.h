@@ -32,6 +32,12 @@ struct Comparison {
 inline bool differ(Verdict a, Verdict b) { return a != b && a != Verdict::unknown && b != Verdict::unknown; }
 inline bool undecided(Verdict a, Verdict b) { return a == Verdict::unknown || b == Verdict::unknown; }
 
+// The bytes of `symbols`, each once, in increasing order: an alphabet.
+std::string sorted_symbols(std::string symbols);
+
+// The symbols that the machine's transitions read, in file order.
+std::string machine_symbols(const Machine& machine);
+
 // The number of strings of at most `max_length` symbols over `symbols`
 // symbols; false when it is more than a 64-bit count holds.
 bool count_strings(std::size_t symbols, std::size_t max_length, uint64_t& count);

@@ -3,7 +3,6 @@
 // ctrsim-check --reference REF DESCRIPTION [TESTS]: compares the machine with
 // a reference on every string up to a length, and on the strings of TESTS,
 // and reports the first string on which their outcomes differ.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,23 +31,6 @@ std::vector<TestCase> read_tests(const char* path) {
     }
     std::fclose(in);
     return cases;
-}
-
-// The bytes that `symbols` and the symbols of the machines' transitions
-// hold, each once, in increasing order.
-std::string sorted_symbols(std::string symbols) {
-    std::sort(symbols.begin(), symbols.end(),
-              [](char a, char b) { return static_cast<unsigned char>(a) < static_cast<unsigned char>(b); });
-    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
-    return symbols;
-}
-
-std::string machine_symbols(const Machine& machine) {
-    std::string symbols;
-    for (const Transition* list : machine.transition_table)
-        for (const Transition* t = list; t != nullptr; t = t->next)
-            if (t->symbol != 0) symbols += static_cast<char>(t->symbol);
-    return symbols;
 }
 
 int finish(const Report& report, bool failed) {

@@ -10,11 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "check/compare.h"
+#include "check/outcome_text.h"
 #include "check/test_list.h"
 #include "common/output.h"
 #include "dot/drawing.h"
 #include "driver/load.h"
 #include "lint/lint.h"
+#include "machine/outcome.h"
 #include "machine/simulator.h"
 #include "web/json.h"
 #include "web/page_run.h"
@@ -150,6 +153,12 @@ void write_taken(std::string& out, const Session& session, const Transition* t) 
     write_transition(out, session, t);
 }
 
+// ctrsim-check's description of an outcome, with LOOP named.
+std::string verdict_text(const Machine& machine, const Outcome& outcome, uint64_t max_steps) {
+    const std::string why = describe(machine, outcome, max_steps);
+    return outcome.verdict == Verdict::loop ? "LOOP: " + why : why;
+}
+
 std::string error_answer(std::string_view message) {
     std::string out = "{";
     json_key(out, "error");
@@ -198,29 +207,31 @@ const char* web_run_more(double slice) {
     json_key(out, "done");
     out += done ? "true" : "false";
     json_key(out, "steps");
-    json_number(out, page_run->state.steps);
+    json_number(out, page_steps(*page_run));
     return give(out + "}");
 }
 
+// The outcome of the finished run: its steps, ACCEPT, REJECT, LOOP or
+// UNKNOWN, and the verdict with its reason.
 const char* web_run_result() {
-    if (!page_run || !page_run->finished) return give(error_answer("no finished run"));
-    const Run& run = page_run->state;
+    if (!page_run || !page_run->outcome) return give(error_answer("no finished run"));
+    const Outcome& outcome = *page_run->outcome;
     std::string out = "{";
     json_key(out, "steps");
-    json_number(out, run.steps);
+    json_number(out, outcome.run.steps);
     json_key(out, "halted");
-    out += run.halted ? "true" : "false";
+    out += outcome.run.halted ? "true" : "false";
     json_key(out, "outcome");
-    json_string(out, run_outcome(run));
+    json_string(out, verdict_name(outcome.verdict));
     json_key(out, "verdict");
-    json_string(out, run_verdict(*page_run->machine, run));
+    json_string(out, verdict_text(*page_run->machine, outcome, page_run->max_steps));
     return give(out + "}");
 }
 
 // Configuration `step` of the run, with the transition that led to it.
 const char* web_config(double step) {
     if (!page_run) return give(error_answer("no run"));
-    const uint64_t at = whole(step) < page_run->state.steps ? whole(step) : page_run->state.steps;
+    const uint64_t at = whole(step) < page_steps(*page_run) ? whole(step) : page_steps(*page_run);
     const PageStep found = page_step(*page_run, at);
     std::string out = "{";
     json_key(out, "step");
@@ -269,8 +280,8 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
     out += '[';
     uint64_t passed = 0;
     for (const TestCase& test : cases) {
-        const Run run = run_quietly(machine, test.text, whole(max_steps));
-        const bool ok = run.halted && run.accepted == test.expect_accept;
+        const Outcome outcome = run_to_outcome(machine, test.text, whole(max_steps));
+        const bool ok = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         passed += ok ? 1 : 0;
         json_separate(out);
         out += '{';
@@ -281,7 +292,7 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
         json_key(out, "text");
         json_string(out, test.text);
         json_key(out, "got");
-        json_string(out, run_verdict(machine, run));
+        json_string(out, verdict_text(machine, outcome, whole(max_steps)));
         json_key(out, "passed");
         out += ok ? "true" : "false";
         out += '}';
@@ -291,6 +302,50 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
     json_number(out, passed);
     json_key(out, "failed");
     json_number(out, cases.size() - passed);
+    return give(out + "}");
+}
+
+// Compares the description last analysed with `reference` on every string
+// over `alphabet` (empty: the symbols of both machines) up to `max_length`
+// symbols, and answers with the first string, in length-then-byte order, on
+// which their outcomes differ.
+const char* web_compare(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
+                        std::size_t alphabet_size, double max_length, double max_steps) {
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    std::string ignored;
+    Output sink = string_output(ignored);
+    const Loaded reference = load_from_bytes(bytes(reference_text, reference_size), {&sink, &sink, false});
+    if (reference.failure)
+        return give(error_answer("The reference machine does not load: " + reference.failure->message));
+    const Machine& description = current->loaded.machine;
+    const std::string alphabet =
+        sorted_symbols(alphabet_size > 0 ? std::string(alphabet_text, alphabet_size)
+                                         : machine_symbols(reference.machine) + machine_symbols(description));
+    const std::size_t length = static_cast<std::size_t>(whole(max_length));
+    uint64_t strings = 0;
+    if (length > max_page_input || !count_strings(alphabet.size(), length, strings))
+        return give(error_answer("too many strings up to length " + std::to_string(length) + " to compare"));
+    const uint64_t steps = whole(max_steps);
+    const Comparison found =
+        compare_sharing_prefixes({reference.machine, description, alphabet, length, steps, false, 1});
+    std::string out = "{";
+    json_key(out, "alphabet");
+    json_string(out, alphabet);
+    json_key(out, "strings");
+    json_number(out, found.strings);
+    json_key(out, "undecided");
+    json_number(out, found.undecided);
+    json_key(out, "same");
+    out += found.differences.empty() ? "true" : "false";
+    if (!found.differences.empty()) {
+        const std::string& text = found.differences.front();
+        json_key(out, "counterexample");
+        json_string(out, text);
+        json_key(out, "reference");
+        json_string(out, verdict_text(reference.machine, run_to_outcome(reference.machine, text, steps), steps));
+        json_key(out, "machine");
+        json_string(out, verdict_text(description, run_to_outcome(description, text, steps), steps));
+    }
     return give(out + "}");
 }
 

@@ -70,16 +70,17 @@ TEST(PageRun, WholeTraceAndEveryStretchEqualTheTracedRun) {
         const std::string expected = ctrsim_text(*machine, input);
         const std::vector<std::string> lines = lines_of(expected);
         const PageRun run = finished_run(machine, input, 1'000'000);
-        ASSERT_TRUE(run.state.halted);
-        ASSERT_EQ(run.state.steps + 2, lines.size()) << input;
-        EXPECT_EQ(page_trace(run, 0, run.state.steps + 2), expected) << input;
+        const uint64_t steps = page_steps(run);
+        ASSERT_TRUE(run.outcome->run.halted);
+        ASSERT_EQ(steps + 2, lines.size()) << input;
+        EXPECT_EQ(page_trace(run, 0, steps + 2), expected) << input;
         // Past the end there is nothing more.
-        EXPECT_EQ(page_trace(run, 0, run.state.steps + 50), expected) << input;
-        EXPECT_EQ(page_trace(run, run.state.steps + 2, run.state.steps + 9), "");
+        EXPECT_EQ(page_trace(run, 0, steps + 50), expected) << input;
+        EXPECT_EQ(page_trace(run, steps + 2, steps + 9), "");
         // Stretches that start and end on either side of a checkpoint.
         for (uint64_t from :
              {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{8190}, uint64_t{12287}}) {
-            if (from > run.state.steps + 1) continue;
+            if (from > steps + 1) continue;
             const uint64_t to = std::min<uint64_t>(from + 7, lines.size());
             std::string slice;
             for (uint64_t k = from; k < to; ++k) slice += lines[k];
@@ -96,7 +97,7 @@ TEST(PageRun, EachConfigurationAndTheTransitionIntoIt) {
     const PageStep first = page_step(run, 0);
     EXPECT_EQ(first.taken, nullptr);
     for (uint64_t k :
-         {uint64_t{1}, uint64_t{2}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{8192}, run.state.steps}) {
+         {uint64_t{1}, uint64_t{2}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{8192}, page_steps(run)}) {
         const PageStep step = page_step(run, k);
         const PageStep before = page_step(run, k - 1);
         std::string line;
@@ -110,38 +111,55 @@ TEST(PageRun, EachConfigurationAndTheTransitionIntoIt) {
     }
 }
 
-TEST(PageRun, TheBoundStopsALoopWithoutAVerdictLine) {
+TEST(PageRun, OutcomesAreCtrsimChecksInEverySliceSize) {
+    // A loop from the start, one after some steps (c1 counts the a's, then
+    // #l adds to c2 forever), one that halts, and runs stopped by the bound.
+    const auto looping = load("(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, =, +)\n");
+    const auto doubles = load(doubling);
+    struct Case {
+        std::shared_ptr<const Machine> machine;
+        const char* input;
+        uint64_t max_steps;
+        Verdict verdict;
+    };
+    for (const Case& c : {Case{looping, "", 100, Verdict::accept}, Case{looping, "aaa", 1'000'000, Verdict::loop},
+                          Case{doubles, "aaaaaaaaaaaaaa", 1'000'000, Verdict::reject},
+                          Case{doubles, "aaaaaaaaaaaaaa", 5000, Verdict::unknown},
+                          Case{doubles, "aaaaaaaaaaaaaa", 8192, Verdict::unknown}}) {
+        const Outcome expected = run_to_outcome(*c.machine, c.input, c.max_steps);
+        ASSERT_EQ(expected.verdict, c.verdict) << c.input;
+        for (uint64_t slice : {uint64_t{1}, uint64_t{1000}, uint64_t{1} << 20}) {
+            const PageRun run = finished_run(c.machine, c.input, c.max_steps, slice);
+            ASSERT_TRUE(run.outcome);
+            EXPECT_EQ(run.outcome->verdict, expected.verdict) << c.input << " slice " << slice;
+            EXPECT_EQ(page_steps(run), expected.run.steps) << c.input << " slice " << slice;
+            EXPECT_EQ(run.outcome->loop.from_step, expected.loop.from_step);
+            EXPECT_EQ(run.outcome->loop.period, expected.loop.period);
+            const PageStep last = page_step(run, page_steps(run));
+            EXPECT_EQ(last.at.state, expected.run.end.state);
+            EXPECT_EQ(last.at.c1, expected.run.end.c1);
+            EXPECT_EQ(last.at.c2, expected.run.end.c2);
+        }
+    }
+}
+
+TEST(PageRun, ALoopOrTheBoundLeavesNoVerdictLine) {
     const auto machine = load("(#, , *, *) -> (#, +, =)\n");
-    const PageRun run = finished_run(machine, "", 5000, 64);
-    EXPECT_FALSE(run.state.halted);
-    EXPECT_EQ(run.state.steps, 5000u);
-    EXPECT_EQ(run_outcome(run.state), "UNKNOWN");
-    EXPECT_EQ(page_trace(run, 0, 5002), ctrsim_text(*machine, "", 5000));
-    EXPECT_EQ(page_step(run, 5000).at.c1, 5000u);
+    const PageRun loop = finished_run(machine, "", 5000, 64);
+    EXPECT_EQ(loop.outcome->verdict, Verdict::loop);
+    EXPECT_EQ(page_trace(loop, 0, page_steps(loop) + 2), ctrsim_text(*machine, "", page_steps(loop)));
+    const auto doubles = load(doubling);
+    const PageRun bounded = finished_run(doubles, "aaaaaaaaaaaa", 5000, 64);
+    EXPECT_EQ(bounded.outcome->verdict, Verdict::unknown);
+    EXPECT_EQ(page_steps(bounded), 5000u);
+    EXPECT_EQ(page_trace(bounded, 0, 5002), ctrsim_text(*doubles, "aaaaaaaaaaaa", 5000));
 }
 
 TEST(PageRun, TheStringEndsAtAZeroByteAsInCtrsimsInputLoop) {
     const auto machine = load("(#, a, *, *) -> (#, =, =)\n");
     const PageRun run = finished_run(machine, std::string("aa\0a", 4), 100);
     EXPECT_EQ(*run.input, "aa");
-    EXPECT_TRUE(run.state.accepted);
-}
-
-TEST(PageRun, VerdictsSayWhy) {
-    const auto machine = load("(#, a, *, *) -> (#q, +, +)\n(#q, b, >, *) -> (#q, -, =)\n");
-    struct Case {
-        const char* input;
-        const char* verdict;
-    };
-    for (const Case& c : {Case{"", "ACCEPT: the whole input was read and both counters are zero"},
-                          Case{"ac\"", "REJECT: halted in #q with input left (\"c\\\"\")"},
-                          Case{"a", "REJECT: halted in #q with the input read but c1 = 1 and c2 = 1"},
-                          Case{"ab", "REJECT: halted in #q with the input read but c2 = 1"}}) {
-        const PageRun run = finished_run(machine, c.input, 100);
-        EXPECT_EQ(run_verdict(*machine, run.state), c.verdict) << c.input;
-    }
-    const PageRun bounded = finished_run(load("(#, , *, *) -> (#, =, =)\n"), "", 10);
-    EXPECT_EQ(run_verdict(*bounded.machine, bounded.state), "UNKNOWN: still running after 10 steps, the step bound");
+    EXPECT_EQ(run.outcome->verdict, Verdict::accept);
 }
 
 }  // namespace

@@ -127,6 +127,12 @@ async function main() {
   const tests = createTestsView({
     engine, prepare, reference, description: () => machine.text(),
     bound: () => Math.max(1, Math.min(Math.floor(Number($('bound').value)) || 1e6, 1e8)),
+    onRun: (text) => {
+      runView.input = text;
+      keep();
+      $('end').click();
+      $('input').focus();
+    },
   });
   runView.input = start.input;
   tests.text = start.tests;
@@ -196,6 +202,7 @@ async function main() {
     text: () => machine.text(),
     diagnostics: () => machine.diagnostics(),
     referenceText: () => reference.text(),
+    setReferenceText: (text) => reference.setText(text),
     setText: (text) => machine.setText(text),
   };
   document.body.dataset.ready = 'true';

@@ -79,8 +79,10 @@ const operations = {
     useDescription(engine, description);
     return json(engine, 'web_grade', tests, maxSteps);
   },
-  compare: (engine, { reference, maxLength, maxSteps }) =>
-    json(engine, 'web_compare', reference, maxLength, maxSteps),
+  compare: (engine, { description, reference, alphabet, maxLength, maxSteps }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_compare', reference, alphabet, maxLength, maxSteps);
+  },
 };
 
 self.onmessage = async (event) => {

@@ -3,10 +3,10 @@
 
 const $ = (id) => document.getElementById(id);
 
-export function createTestsView({ engine, prepare, description, reference, bound }) {
+export function createTestsView({ engine, prepare, description, reference, bound, onRun }) {
   const el = {
     text: $('tests-text'), grade: $('grade'), summary: $('grade-summary'), results: $('grade-results'),
-    compare: $('compare'), compareResult: $('compare-result'),
+    compare: $('compare'), compareResult: $('compare-result'), alphabet: $('compare-alphabet'), length: $('compare-length'),
   };
 
   function clearResults() {
@@ -33,7 +33,7 @@ export function createTestsView({ engine, prepare, description, reference, bound
       const mark = document.createElement('span');
       mark.className = 'mark';
       mark.textContent = result.passed ? '✓ passed' : '✗ failed';
-      item.append(mark, ` line ${result.line}: ${result.expected.toLowerCase()} "${result.text}": got ${result.got}`);
+      item.append(mark, ` line ${result.line}: ${result.expected.toLowerCase()} "${result.text}": ${result.got}`);
       el.results.append(item);
     }
     el.summary.textContent = `${answer.passed} passed, ${answer.failed} failed`;
@@ -42,15 +42,37 @@ export function createTestsView({ engine, prepare, description, reference, bound
   async function compare() {
     el.compareResult.className = 'compare-result';
     el.compareResult.textContent = 'Comparing…';
-    const text = description();
+    const described = description();
     const machine = await prepare();
     if (!machine.loaded) {
       el.compareResult.textContent = `The machine does not load: ${machine.failure?.message ?? ''}`;
       return;
     }
-    const answer = await engine.call('compare', { reference: reference.text(), maxLength: 10, maxSteps: bound() });
-    el.compareResult.className = `compare-result ${answer.same ? 'same' : 'differ'}`;
-    el.compareResult.textContent = answer.message;
+    const length = Math.floor(Number(el.length.value));
+    const answer = await engine.call('compare', {
+      description: described, reference: reference.text(), alphabet: el.alphabet.value, maxLength: Number.isFinite(length) ? length : 10, maxSteps: bound(),
+    });
+    if (answer.error) {
+      el.compareResult.textContent = answer.error;
+      return;
+    }
+    const over = `over "${answer.alphabet}" up to length ${length}`;
+    if (answer.same) {
+      el.compareResult.className = 'compare-result same';
+      el.compareResult.textContent = `Same outcomes on all ${answer.strings.toLocaleString('en')} strings ${over}` +
+        (answer.undecided ? ` (${answer.undecided.toLocaleString('en')} undecided within the step bound)` : '') + '.';
+      return;
+    }
+    el.compareResult.className = 'compare-result differ';
+    const text = document.createElement('span');
+    text.textContent = `Shortest counterexample ${over}: "${answer.counterexample}"\n` +
+      `  reference:    ${answer.reference}\n  this machine: ${answer.machine}\n`;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'run-counterexample';
+    button.textContent = 'Run it';
+    button.addEventListener('click', () => onRun(answer.counterexample));
+    el.compareResult.replaceChildren(text, button);
   }
 
   el.grade.addEventListener('click', () => grade().catch((error) => { el.summary.textContent = error.message; }));

@@ -3,7 +3,9 @@
 // the trace copied is the trace shown.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { usePage, openPage, settled, traceText, typeInput, chooseExample, setControl } from './support.mjs';
+import {
+  usePage, openPage, settled, traceText, typeInput, chooseExample, setControl, editorEnd,
+} from './support.mjs';
 
 const shared = usePage({ open: false });
 
@@ -29,7 +31,7 @@ test('a long run stays in the worker: the page answers, and an edit cancels it',
   const status = await settled(page);
   assert.equal(status.steps, 100000000);
   assert.equal(status.outcome, 'UNKNOWN');
-  assert.match(await page.$eval('#verdict', (e) => e.textContent), /^UNKNOWN: still running after 100000000 steps/);
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent), 'UNKNOWN (no halt or loop proof within 100000000 steps)');
 
   // A new run, given up half way by an edit of the input: no verdict comes.
   await typeInput(page, 'a'.repeat(25));
@@ -40,6 +42,41 @@ test('a long run stays in the worker: the page answers, and an edit cancels it',
   await settled(page);
   assert.equal(await page.$eval('#verdict', (e) => e.textContent), '');
   assert.equal((await page.evaluate(() => window.ctrsimPage.status())).steps, null);
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
+
+// Replaces the machine's text by typing it.
+async function typeMachine(page, text) {
+  await editorEnd(page);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+  await page.waitForFunction((t) => window.ctrsimPage.analysed()?.transitions?.length === t.split('\n').length - 1,
+    {}, text);
+}
+
+test('a looping machine stops with LOOP and its proof', async () => {
+  const page = await openPage(shared.browser, shared.server.url);
+  // c1 counts the a's; at the end #l adds to c2 for ever.
+  await typeMachine(page, '(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, =, +)\n');
+  await typeInput(page, 'aaa');
+  await page.click('#end');
+  const status = await settled(page);
+  assert.equal(status.outcome, 'LOOP');
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent),
+    `LOOP: loops forever: from step ${status.steps - 1}, every step return to #l with c2 + 1`);
+  // The trace is ctrsim's up to the first return (c2 must be non-zero where
+  // the repeating stretch begins), with no verdict line.
+  const trace = (await traceText(page)).split('\n');
+  assert.equal(trace.length, status.steps + 2);
+  assert.equal(trace.at(-2), '              #l,                     ,   3,   2');
+  assert.equal(trace.at(-1), '');
+  // The page goes on answering: stepping back works.
+  await page.click('#back');
+  assert.equal((await settled(page)).at, status.steps - 1);
   assert.deepEqual(await page.problems(), []);
   await page.close();
 });
