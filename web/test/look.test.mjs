@@ -31,6 +31,10 @@ test('a run in progress marks the state, the transition and its line', async () 
   await chooseExample(page, 'anb2n');
   await page.waitForFunction(() => Number(document.getElementById('diagram').dataset.drawn ?? 0) > 0);
   await typeInput(page, 'aabbbb');
+  // Graded lines too, for the picture.
+  await page.type('#tests-text', 'accept aabbbb\naccept abb\nreject ab\naccept aabb');
+  await page.click('#grade');
+  await page.waitForFunction(() => document.getElementById('grade-summary').textContent === '3 passed, 1 failed');
   for (let i = 0; i < 3; ++i) await page.click('#step');
   const status = await settled(page);
   assert.equal(status.at, 3);
