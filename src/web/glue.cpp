@@ -187,6 +187,13 @@ const char* web_analyse(const char* text, std::size_t size) {
     return give(out + "}");
 }
 
+// ctrsim-lint's diagnostics of a text alone: for the reference machine.
+const char* web_lint(const char* text, std::size_t size) {
+    std::string out = "{";
+    write_diagnostics(out, bytes(text, size));
+    return give(out + "}");
+}
+
 // Starts a run of `input` on the description last analysed.
 const char* web_run_start(const char* input, std::size_t size, double max_steps) {
     page_run.reset();

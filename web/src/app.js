@@ -45,6 +45,16 @@ async function initialState() {
   return { state: { description: first.description, input: firstString(first), tests: '', reference: '' }, from: 'example' };
 }
 
+// ctrsim-lint's diagnostics as the editor's: line 0 is the whole file,
+// shown at the start and underlining nothing.
+function underlines(doc, diagnostics) {
+  return diagnostics.map((d) => {
+    const from = d.line === 0 ? 0 : positionOf(doc, d.line, d.column);
+    const to = d.line === 0 ? 0 : positionOf(doc, d.line, d.column + d.length);
+    return { from, to: Math.max(to, from), severity: d.severity === 'note' ? 'info' : d.severity, message: d.message };
+  });
+}
+
 async function main() {
   const engine = connect(await startWorker('engine'));
   const draw = connect(await startWorker('draw'));
@@ -54,7 +64,8 @@ async function main() {
   // The newest analysis (diagnostics, load result, drawing) of a text.
   let analysed = { text: null, answer: null };
   let analysing = null;
-  let drawnDot = null;
+  let drawnDot = null; // the drawing asked for last
+  let shownDot = null; // the drawing on screen
 
   function analyse(text) {
     if (analysed.text === text) return Promise.resolve(analysed.answer);
@@ -81,9 +92,13 @@ async function main() {
         draw.call('draw', { dot: answer.dot }).then((drawn) => {
           if (drawn.skipped || drawnDot !== answer.dot) return;
           diagram.show(drawn.svg);
+          shownDot = answer.dot;
           $('diagram').dataset.drawn = String(Number($('diagram').dataset.drawn ?? 0) + 1);
           $('diagram').dataset.drawnAt = String(performance.now());
-        }, (error) => diagram.message(`Graphviz: ${error.message}`));
+        }, (error) => {
+          diagram.message(`Graphviz: ${error.message}`);
+          shownDot = answer.dot;
+        });
       }
     } else {
       status.className = 'load-status bad';
@@ -102,13 +117,7 @@ async function main() {
     lint: async (view) => {
       const doc = view.state.doc;
       const answer = await analyse(doc.toString());
-      if (view.state.doc !== doc) return [];
-      // Line 0 is the whole file: shown at the start, underlining nothing.
-      return answer.diagnostics.map((d) => {
-        const from = d.line === 0 ? 0 : positionOf(doc, d.line, d.column);
-        const to = d.line === 0 ? 0 : positionOf(doc, d.line, d.column + d.length);
-        return { from, to: Math.max(to, from), severity: d.severity === 'note' ? 'info' : d.severity, message: d.message };
-      });
+      return view.state.doc === doc ? underlines(doc, answer.diagnostics) : [];
     },
   });
   const reference = createEditor({
@@ -119,6 +128,11 @@ async function main() {
     onChange: () => {
       tests.clearComparison();
       keep();
+    },
+    lint: async (view) => {
+      const doc = view.state.doc;
+      const answer = await engine.call('lint', { description: doc.toString() });
+      return view.state.doc === doc ? underlines(doc, answer.diagnostics) : [];
     },
   });
 
@@ -199,6 +213,8 @@ async function main() {
     status: runView.status,
     showTimes: runView.showTimes,
     analysed: () => analysed.answer,
+    // True when the current text is analysed and, if it loads, drawn.
+    quiet: () => analysed.text === machine.text() && (!analysed.answer.loaded || shownDot === analysed.answer.dot),
     text: () => machine.text(),
     diagnostics: () => machine.diagnostics(),
     referenceText: () => reference.text(),

@@ -73,6 +73,7 @@ const operations = {
     analysed = description;
     return json(engine, 'web_analyse', description);
   },
+  lint: (engine, { description }) => json(engine, 'web_lint', description),
   config: (engine, { step }) => json(engine, 'web_config', step),
   trace: (engine, { from, to }) => text(engine, 'web_trace', from, to),
   grade: (engine, { description, tests, maxSteps }) => {

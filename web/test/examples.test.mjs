@@ -34,13 +34,13 @@ for (const name of names) {
       await typeInput(page, string);
       await page.click('#end');
       const status = await settled(page);
-      assert.equal(status.at, status.steps, `${name} "${string}": at the end`);
+      const verdict = await page.$eval('#verdict', (e) => e.textContent);
+      assert.equal(status.at, status.steps, `${name} "${string}": at the end, verdict "${verdict}"`);
       const expected = runCtrsim(ctrsim, description, `${string}\n`);
       assert.equal(expected.status, 0);
       const trace = Buffer.from(await traceText(page), 'utf8');
       assert.equal(Buffer.compare(Buffer.concat([trace, Buffer.from('\n')]), expected.stdout), 0,
         `${name} "${string}":\npage:\n${trace}\nctrsim:\n${expected.stdout}`);
-      const verdict = await page.$eval('#verdict', (e) => e.textContent);
       assert.ok(verdict.startsWith(expected.stdout.includes('----ACCEPT') ? 'ACCEPT' : 'REJECT'), verdict);
     }
     assert.deepEqual(await page.problems(), []);

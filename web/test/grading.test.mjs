@@ -71,8 +71,11 @@ test('the comparison gives the shortest counterexample, which runs', async () =>
 
   await page.evaluate(() => window.ctrsimPage.setReferenceText('(#, a\n'));
   result = await compare(page);
-  // ctrsim's own message, newline token and all.
+  // ctrsim's own message, newline token and all; the reference's editor
+  // underlines the mistake as the machine's does.
   assert.equal(result.text, 'The reference machine does not load: Parse error: line 2, 2, "\n"\n');
+  await page.waitForFunction(() => document.getElementById('reference-editor').shadowRoot
+    .querySelector('.cm-lintRange-error, .cm-lintPoint-error') !== null);
   assert.deepEqual(await page.problems(), []);
   await page.close();
 });

@@ -114,6 +114,7 @@ export async function openPage(browser, url, { width = 1280, height = 900 } = {}
   });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 20000 });
+  await quiet(page);
   page.problems = async () => [...problems, ...(await page.evaluate(() => window.__violations))];
   return page;
 }
@@ -139,6 +140,13 @@ export async function chooseExample(page, name) {
   const value = await page.$$eval('#examples option', (options, wanted) =>
     options.find((o) => o.textContent.startsWith(`${wanted}:`) || o.textContent === wanted).value, name);
   await page.select('#examples', value);
+  await quiet(page);
+}
+
+// Waits until the page has analysed the machine's text and shows its
+// drawing: until then the layout may still move under a click.
+export async function quiet(page) {
+  await page.waitForFunction(() => window.ctrsimPage.quiet(), { timeout: 20000, polling: 20 });
 }
 
 // Sets a range or number control as a person dragging or typing would leave
