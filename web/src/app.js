@@ -129,8 +129,10 @@ async function main() {
       tests.clearComparison();
       keep();
     },
+    // An empty reference is no mistake: nothing is compared yet.
     lint: async (view) => {
       const doc = view.state.doc;
+      if (doc.length === 0) return [];
       const answer = await engine.call('lint', { description: doc.toString() });
       return view.state.doc === doc ? underlines(doc, answer.diagnostics) : [];
     },
