@@ -66,14 +66,14 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
         // In one shared map the class of the byte after this one is loaded
         // before the move is known, so the next move waits on this one alone.
         const uint32_t class_after = shared_map ? class_at(map, 1) : 0;
-        if ((move.bits & move_taken) == 0) {
+        if ((move.flags & move_taken) == 0) {
             run.halted = true;
             run.accepted = p == end && c1 == 0 && c2 == 0;
             pause = Pause::halted;
             break;
         }
         if (steps == max_steps) break;
-        if (strides && (move.bits & move_strides) != 0) [[unlikely]] {
+        if (strides && (move.flags & move_strides) != 0) [[unlikely]] {
             // At the start of a round of a counter loop: take every round
             // that the counters and the step bound allow at once, and under
             // a watch none past a configuration that would prove a loop.
@@ -101,15 +101,15 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
         // one at most and a round of a stride by its length at most, so a
         // counter never exceeds the step count, and that stops at the bound.
         zero_tests = next_zero_tests(move, c1 == 1, c2 == 1);
-        c1 += static_cast<Counter>(counter_change(move.bits, 0));
-        c2 += static_cast<Counter>(counter_change(move.bits, 1));
-        const bool reads = (move.bits & move_reads) != 0;
+        c1 += static_cast<Counter>(int64_t{move.change1});
+        c2 += static_cast<Counter>(int64_t{move.change2});
+        const bool reads = (move.flags & move_reads) != 0;
         p += reads;
         row = next_row(move);
         if constexpr (shared_map) {
             byte_class = reads ? class_after : byte_class;
         } else {
-            map = maps + static_cast<std::size_t>(move.bits >> 8) * 256;
+            map = maps + static_cast<std::size_t>(sel.row_map[row]) * 256;
             byte_class = class_at(map, 0);
         }
         ++steps;

@@ -11,12 +11,6 @@ namespace {
 
 constexpr uint32_t max_class_maps = 1u << 24;
 
-uint32_t change_code(char action, bool zero) {
-    if (action == '+') return 1;
-    if (action == '-' && !zero) return 3;  // -1 in two bits
-    return 0;                              // '=', or '-' on a zero counter
-}
-
 // The classes of one map: the map, byte -> class, and a byte of each class.
 struct Classes {
     std::string map = std::string(256, '\0');
@@ -86,6 +80,11 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
         if (rows > max_rows) return;  // left unbuilt: runs walk the lists
     }
     sel.moves.resize(rows * 4);
+    if (!sel.shared_map) {
+        sel.row_map.resize(rows);
+        for (std::size_t s = 0; s < states; ++s)
+            std::fill_n(sel.row_map.begin() + sel.state_row[s], maps[map_of[s]].bytes.size(), map_of[s]);
+    }
     for (std::size_t s = 0; s < states; ++s) {
         const std::vector<unsigned char>& bytes = maps[map_of[s]].bytes;
         for (std::size_t k = 0; k < bytes.size(); ++k) {
@@ -95,7 +94,7 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
                     find_transition(machine, static_cast<int32_t>(s), bytes[k], z1 ? 0 : 1, z2 ? 0 : 1);
                 Move& move = sel.moves[(sel.state_row[s] + k) * 4 + zero];
                 if (t == nullptr) {
-                    move = {0, 0};
+                    move = {0, 0, 0, 0, 0};
                     continue;
                 }
                 const auto target = static_cast<std::size_t>(t->to_state);
@@ -109,8 +108,9 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
                     after |= (after1 * 2u + after2) << (2 * one);
                 }
                 move.next = sel.state_row[target] | after << 24;
-                move.bits = sel.state_map[target] << 8 | move_taken | (t->symbol != 0 ? move_reads : 0) |
-                            change_code(t->action1, z1) << 2 | change_code(t->action2, z2) << 4;
+                move.change1 = static_cast<int8_t>(d1);
+                move.change2 = static_cast<int8_t>(d2);
+                move.flags = static_cast<uint8_t>(move_taken | (t->symbol != 0 ? move_reads : 0));
             }
         }
     }

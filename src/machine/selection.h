@@ -31,11 +31,10 @@ struct Move {
     // (bit 0). They follow from the move's own zero tests and changes, so
     // the next move's place is known right after this one is loaded.
     uint32_t next;
-    // The target's class map (24 bits) above: bit 0 a transition is taken,
-    // bit 1 it reads a byte, bits 2-3 and 4-5 the change of c1 and c2 as
-    // two-bit two's complement numbers (-1, 0 or 1), bit 6 it starts a
-    // round of a stride.
-    uint32_t bits;
+    int8_t change1;  // the change of c1: -1, 0 or 1
+    int8_t change2;
+    uint8_t flags;  // move_taken, move_reads, move_strides
+    uint8_t unused;
 };
 
 struct Selection {
@@ -45,6 +44,7 @@ struct Selection {
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
     std::vector<uint32_t> state_map;        // state -> its class map
+    std::vector<uint32_t> row_map;          // row -> the class map of its state, when there are several
     std::vector<Move> moves;                // 4 per row, by (c1 is zero, c2 is zero)
     std::vector<uint32_t> stride_of;        // per move: 1 + its stride in stride_list, or 0 (strides.h)
     std::vector<Stride> stride_list;
@@ -66,9 +66,6 @@ inline uint32_t next_zero_tests(const Move& move, bool c1_one, bool c2_one) {
 constexpr uint32_t move_taken = 1;
 constexpr uint32_t move_reads = 2;
 constexpr uint32_t move_strides = 64;  // starts a round of a stride (strides.h)
-
-// The change of c1 (counter 0) or c2 (counter 1) that a move makes.
-inline int counter_change(uint32_t bits, int counter) { return static_cast<int32_t>(bits << (28 - 2 * counter)) >> 30; }
 
 // Builds the selection of every state of `machine` (machine.selection), for
 // the quiet runs that follow. Without it they walk the transition lists.

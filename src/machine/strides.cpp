@@ -10,9 +10,9 @@ namespace {
 // when it links the state to a next one (see strides.h).
 bool links(const Selection& sel, uint32_t row, uint32_t k, uint32_t zero, Move& move) {
     move = sel.moves[(row + k) * 4 + zero];
-    if ((move.bits & move_taken) == 0 || (move.bits & move_reads) != 0) return false;
-    if ((zero & 2) != 0 && counter_change(move.bits, 0) != 0) return false;
-    return (zero & 1) == 0 || counter_change(move.bits, 1) == 0;
+    if ((move.flags & move_taken) == 0 || (move.flags & move_reads) != 0) return false;
+    if ((zero & 2) != 0 && move.change1 != 0) return false;
+    return (zero & 1) == 0 || move.change2 == 0;
 }
 
 // Lowers `rounds` to what one counter allows (see rounds_allowed).
@@ -75,8 +75,8 @@ uint64_t rounds_before_repeat(const Selection& sel, const Stride& stride, uint32
             if (!a.empty && !b.empty && low <= std::min(a.high, b.high) && low < allowed) allowed = low;
         }
         const Move move = sel.moves[(row + byte_class) * 4 + zero_tests];
-        change1 += counter_change(move.bits, 0);
-        change2 += counter_change(move.bits, 1);
+        change1 += move.change1;
+        change2 += move.change2;
         row = next_row(move);
     }
     return allowed;
@@ -129,8 +129,8 @@ void build_strides(Selection& sel) {
                         stride.low1 = std::min(stride.low1, stride.change1);
                         stride.low2 = std::min(stride.low2, stride.change2);
                         links(sel, sel.state_row[cycle[(j + i) % length]], k, zero, move);
-                        stride.change1 += counter_change(move.bits, 0);
-                        stride.change2 += counter_change(move.bits, 1);
+                        stride.change1 += move.change1;
+                        stride.change2 += move.change2;
                         stride.high1 = std::max(stride.high1, stride.change1);
                         stride.high2 = std::max(stride.high2, stride.change2);
                     }
@@ -138,7 +138,7 @@ void build_strides(Selection& sel) {
                     sel.stride_list.push_back(stride);
                     const uint32_t at = (sel.state_row[cycle[j]] + k) * 4 + zero;
                     sel.stride_of[at] = static_cast<uint32_t>(sel.stride_list.size());
-                    sel.moves[at].bits |= move_strides;
+                    sel.moves[at].flags |= move_strides;
                 }
             }
         }
