@@ -16,7 +16,9 @@
 
 namespace {
 
-char stdout_buffer[output_room];
+// Half of the 1 MiB pipe asked for below: each write hands the reader a
+// large block, with few system calls and wake-ups on either side.
+char stdout_buffer[4 * output_room];
 char stderr_buffer[4096];
 
 [[noreturn]] void fail_write(Output& out, int error) {
