@@ -100,7 +100,13 @@ test('at 360 px the page needs no sideways scrolling, and dark follows the syste
   const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   const [r, g, b] = background.match(/\d+/g).map(Number);
   assert.ok(r + g + b < 150, background);
-  await page.screenshot({ path: path.join(shots, 'playground-360-dark.png'), fullPage: true });
+  // The whole page at once: the window made as tall as the page, and two
+  // frames painted, since a full-page capture may skip the scrolled boxes.
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  await page.setViewport({ width: 360, height });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.match(await page.$eval('#trace', (t) => t.textContent), /----ACCEPT\n$/);
+  await page.screenshot({ path: path.join(shots, 'playground-360-dark.png') });
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   const light = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
   assert.ok(light.match(/\d+/g).map(Number).reduce((a, v) => a + v) > 600, light);
