@@ -2,21 +2,20 @@
 // same run watched for a loop proof, on runs of many steps.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 
+#include "common/read_file.h"
 #include "driver/load.h"
 #include "machine/outcome.h"
 #include "machine/simulator.h"
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+std::string file_bytes(const std::string& path) {
+    std::string bytes;
+    if (!read_file(path.c_str(), bytes)) std::abort();
+    return bytes;
 }
 
 struct Workload {
@@ -45,8 +44,9 @@ Workload workload(int which) {
     Workload w = [&] {
         switch (which % 3) {
             case 0: return load(doubling, std::string(17, 'a'));
-            case 1: return load(read_file(examples + "/anbn.ctr"), std::string(50000, 'a') + std::string(50000, 'b'));
-            default: return load(read_file(examples + "/anb2n.ctr"), std::string(30000, 'a') + std::string(60000, 'b'));
+            case 1: return load(file_bytes(examples + "/anbn.ctr"), std::string(50000, 'a') + std::string(50000, 'b'));
+            default:
+                return load(file_bytes(examples + "/anb2n.ctr"), std::string(30000, 'a') + std::string(60000, 'b'));
         }
     }();
     if (which >= 3) build_selection(w.machine, false);

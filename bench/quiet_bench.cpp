@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     Run last{};
     do {
         for (const std::string& line : lines) {
-            last = mode == "plain" ? run_plainly(machine, line, no_step_bound) : run_quietly(machine, line, no_step_bound);
+            last =
+                mode == "plain" ? run_plainly(machine, line, no_step_bound) : run_quietly(machine, line, no_step_bound);
             steps += last.steps;
         }
         ++rounds;

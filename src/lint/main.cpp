@@ -8,25 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "common/read_file.h"
 #include "lint/format.h"
 #include "lint/lint.h"
 #include "lint/text.h"
 
 namespace {
-
-// The whole file, or false with errno set.
-bool read_file(const char* path, std::string& bytes) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
-    char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
-    bool failed = std::ferror(file) != 0;
-    int error = errno;
-    std::fclose(file);
-    errno = error;
-    return !failed;
-}
 
 bool use_colour() {
     const char* no_colour = std::getenv("NO_COLOR");

@@ -12,7 +12,7 @@
 
 namespace {
 
-template <bool shared_map, bool strides, bool watched>
+template <bool shared_map, bool watched>
 Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
     const Selection& sel = machine.selection;
     const unsigned char* const maps = sel.class_maps.data();
@@ -73,7 +73,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             break;
         }
         if (steps == max_steps) break;
-        if (strides && (move.flags & move_strides) != 0) [[unlikely]] {
+        if ((move.flags & move_strides) != 0) [[unlikely]] {  // only ever set in one shared map
             // At the start of a round of a counter loop: take every round
             // that the counters and the step bound allow at once, and under
             // a watch none past a configuration that would prove a loop.
@@ -129,18 +129,17 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
 }
 
 template <bool watched>
-Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
-    const Selection& sel = machine.selection;
-    if (!sel.shared_map) return step_selected<false, false, watched>(machine, run, max_steps, stop_after_read, watch);
-    return sel.strides ? step_selected<true, true, watched>(machine, run, max_steps, stop_after_read, watch)
-                       : step_selected<true, false, watched>(machine, run, max_steps, stop_after_read, watch);
+Pause step_by_tables(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
+    return machine.selection.shared_map
+               ? step_selected<true, watched>(machine, run, max_steps, stop_after_read, watch)
+               : step_selected<false, watched>(machine, run, max_steps, stop_after_read, watch);
 }
 
 }  // namespace
 
 Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
-    return watch != nullptr ? step_selected<true>(machine, run, max_steps, stop_after_read, watch)
-                            : step_selected<false>(machine, run, max_steps, stop_after_read, nullptr);
+    return watch != nullptr ? step_by_tables<true>(machine, run, max_steps, stop_after_read, watch)
+                            : step_by_tables<false>(machine, run, max_steps, stop_after_read, nullptr);
 }
 
 Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {

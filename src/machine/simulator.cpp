@@ -70,17 +70,17 @@ struct TraceFields {
 };
 
 void print_line(const Machine& machine, Output& out, TraceFields& fields, const Configuration& at) {
-    const std::string_view name = state_name(machine, at.state);
-    if (name.size() > 16 || at.unread.size() > 20) {
-        print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
-        return;
-    }
+    // Only fields that fit their columns are kept; a line with a wider one
+    // is printed field by field.
     TraceFields::Name& cached = fields.names[static_cast<uint32_t>(at.state) % 64];
     if (cached.state != at.state) {
+        const std::string_view name = state_name(machine, at.state);
+        if (name.size() > 16) return print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
         cached.state = at.state;
         format_name_field(cached.field, name);
     }
     if (fields.unread_data != at.unread.data() || fields.unread_size != at.unread.size()) {
+        if (at.unread.size() > 20) return print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
         fields.unread_data = at.unread.data();
         fields.unread_size = at.unread.size();
         format_unread_field(fields.unread_field, at.unread);

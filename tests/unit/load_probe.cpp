@@ -2,10 +2,9 @@
 // its bytes in memory, with the listings on, and fails unless the two loads
 // give the same listings, cautions, failure and status.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "common/read_file.h"
 #include "driver/load.h"
 
 namespace {
@@ -32,10 +31,12 @@ Result probe(LoadFunction load) {
 int main(int argc, char** argv) {
     int differ = 0;
     for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = bytes.str();
+        std::string text;
+        if (!read_file(argv[i], text)) {
+            std::printf("%s: cannot read it\n", argv[i]);
+            ++differ;
+            continue;
+        }
         const Result from_file = probe([&](const LoadOptions& o) { return load_from_file(argv[i], o); });
         const Result from_memory = probe([&](const LoadOptions& o) { return load_from_bytes(text, o); });
         if (!(from_file == from_memory)) {

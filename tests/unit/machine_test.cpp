@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/read_file.h"
 #include "driver/load.h"
 #include "machine/simulator.h"
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+std::string file_bytes(const std::string& path) {
+    std::string bytes;
+    if (!read_file(path.c_str(), bytes)) std::abort();
+    return bytes;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -63,11 +63,11 @@ std::string traced(const Machine& machine, const std::string& input) {
 TEST(MachineValue, TwoMachinesInAlternationGiveCtrsimsOutputs) {
     const std::string dir = EXAMPLES;
     Loads loads;
-    Loaded anbn = loads.load(read_file(dir + "/anbn.ctr"));
-    Loaded even = loads.load(read_file(dir + "/even_a.ctr"));
+    Loaded anbn = loads.load(file_bytes(dir + "/anbn.ctr"));
+    Loaded even = loads.load(file_bytes(dir + "/even_a.ctr"));
     ASSERT_FALSE(anbn.failure);
     ASSERT_FALSE(even.failure);
-    const auto strings = lines_of(read_file(dir + "/anbn.txt"));
+    const auto strings = lines_of(file_bytes(dir + "/anbn.txt"));
     ASSERT_FALSE(strings.empty());
     for (const std::string& s : strings) {
         // Each string alone through ctrsim: its trace, its verdict, and the
