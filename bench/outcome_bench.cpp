@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/read_file.h"
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/outcome.h"
 #include "machine/simulator.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/simulator.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include "check/report.h"
 #include "check/test_list.h"
 #include "common/output.h"
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/outcome.h"
 
 namespace {

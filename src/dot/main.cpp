@@ -1,7 +1,7 @@
 // ctrsim-dot DESCRIPTION: writes the machine as a Graphviz drawing.
 #include "common/output.h"
 #include "dot/drawing.h"
-#include "driver/load.h"
+#include "reader/load.h"
 
 namespace {
 

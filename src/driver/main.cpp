@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/output.h"
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/simulator.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "check/test_list.h"
 #include "common/output.h"
 #include "dot/drawing.h"
-#include "driver/load.h"
+#include "reader/load.h"
 #include "lint/lint.h"
 #include "machine/outcome.h"
 #include "machine/simulator.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/read_file.h"
-#include "driver/load.h"
+#include "reader/load.h"
 
 namespace {
 

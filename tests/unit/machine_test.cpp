@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/read_file.h"
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/simulator.h"
 
 namespace {

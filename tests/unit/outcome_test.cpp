@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "driver/load.h"
+#include "reader/load.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/simulator.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "driver/load.h"
+#include "reader/load.h"
 #include "machine/outcome.h"
 #include "machine/simulator.h"
 

@@ -1,4 +1,4 @@
-#include "driver/load.h"
+#include "reader/load.h"
 
 #include "machine/transition_table.h"
 #include "reader/parser.h"
