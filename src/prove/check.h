@@ -1,0 +1,25 @@
+// Checking a certificate against two machines. It is valid when:
+// - every location where a run starts is listed, and its constraints hold
+//   with all counters zero;
+// - from every listed location, each product step leads to a listed
+//   location whose constraints hold after it (or to none, when no point
+//   satisfying the source's constraints makes that step);
+// - no listed location where both machines have halted with different
+//   outcomes has a point that satisfies its constraints;
+// - each machine said to halt does (halting.h).
+// Then every configuration of the product that a string reaches satisfies
+// the constraints of its location, so on every string over the alphabet on
+// which both machines halt, they halt with the same outcome.
+#pragma once
+
+#include <string>
+
+#include "prove/certificate.h"
+
+struct CertificateCheck {
+    bool valid;
+    std::string reason;  // when not valid: the first obligation that fails
+    std::size_t obligations = 0;
+};
+
+CertificateCheck check_certificate(const Product& product, const Certificate& certificate);

@@ -1,0 +1,216 @@
+// The prover on pairs of machines: equivalent pairs written differently are
+// proven and their certificates pass the check on their own; pairs that
+// differ are never proven; a certificate changed in one constraint fails.
+// The product itself is checked against the machines' own runs.
+#include "prove/prove.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "check/compare.h"
+#include "common/read_file.h"
+#include "machine/outcome.h"
+#include "prove/certificate.h"
+#include "prove/check.h"
+#include "prove/explore.h"
+#include "reader/load.h"
+
+namespace {
+
+Machine load(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(read_file(path.c_str(), bytes)) << path;
+    std::string ignored;
+    Output sink = string_output(ignored);
+    Loaded loaded = load_from_bytes(bytes, {&sink, &sink, false});
+    EXPECT_FALSE(loaded.failure) << path;
+    return std::move(loaded.machine);
+}
+
+std::string example(const std::string& name) { return std::string(EXAMPLES) + "/" + name; }
+std::string test_machine(const std::string& name) { return std::string(PROVE_MACHINES) + "/" + name; }
+
+std::string alphabet_of(const Machine& a, const Machine& b) {
+    return sorted_symbols(machine_symbols(a) + machine_symbols(b));
+}
+
+// The product, followed along one string from configuration to
+// configuration, ends where both machines' own runs end, with their outcomes.
+Verdict product_outcome(const Product& product, const std::string& text, int machine) {
+    Location location =
+        initial_locations(product)[text.empty() ? product.alphabet.size() : product.alphabet.find(text[0])];
+    Point point{};
+    std::size_t read = 0;
+    for (int steps = 0; steps < 100000; ++steps) {
+        const std::vector<Successor> next = successors(product, location);
+        if (next.empty()) return accepts(location, machine) ? Verdict::accept : Verdict::reject;
+        const bool reads = step_of(product, location).kind == StepKind::reads;
+        if (reads) ++read;
+        const uint32_t at = read < text.size() ? static_cast<uint32_t>(product.alphabet.find(text[read]))
+                                               : static_cast<uint32_t>(product.alphabet.size());
+        int fitting = 0;
+        Location to{};
+        Point to_point{};
+        for (const Successor& s : next) {
+            Point after = point;
+            for (int i = 0; i < counters; ++i) after[i] += s.change[i];
+            if (zeros_of(after) != s.to.zeros || (reads && s.to.at != at)) continue;
+            ++fitting;
+            to = s.to;
+            to_point = after;
+        }
+        EXPECT_EQ(fitting, 1) << "successors that fit the run";
+        if (fitting != 1) return Verdict::unknown;
+        location = to;
+        point = to_point;
+    }
+    return Verdict::loop;
+}
+
+TEST(Product, FollowsBothRuns) {
+    const char* const files[] = {"anbn.ctr",   "anb2n.ctr",    "an_bm_n_le_m.ctr", "equal_ab.ctr",
+                                 "even_a.ctr", "doubling.ctr", "parentheses.ctr",  "anbncn.ctr"};
+    std::mt19937 random(7);
+    for (const char* a : files) {
+        for (const char* b : {"anbn.ctr", "even_a.ctr", "doubling.ctr", "equal_ab.ctr"}) {
+            const Machine reference = load(example(a)), description = load(example(b));
+            const std::string alphabet = alphabet_of(reference, description) + "x";  // x: read by neither
+            const Product product{{&reference, &description}, alphabet};
+            for (int n = 0; n < 200; ++n) {
+                std::string text(random() % 9, ' ');
+                for (char& c : text) c = alphabet[random() % alphabet.size()];
+                for (int k = 0; k < 2; ++k) {
+                    const Verdict own = run_to_verdict(*product.machines[k], text, 100000);
+                    EXPECT_EQ(product_outcome(product, text, k), own) << a << " " << b << " on \"" << text << "\"";
+                }
+            }
+        }
+    }
+}
+
+struct Pair {
+    std::string reference, description;
+    bool equivalent;
+};
+
+const Pair pairs[] = {
+    {example("anbn.ctr"), example("rewritten/anbn.ctr"), true},
+    {example("anb2n.ctr"), example("rewritten/anb2n.ctr"), true},
+    {example("anbncn.ctr"), example("rewritten/anbncn.ctr"), true},
+    {example("parentheses.ctr"), example("rewritten/parentheses.ctr"), true},
+    {example("an_bm_n_le_m.ctr"), example("rewritten/an_bm_n_le_m.ctr"), true},
+    {example("equal_ab.ctr"), example("rewritten/equal_ab.ctr"), true},
+    {example("even_a.ctr"), example("rewritten/even_a.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_but_a6b6.ctr"), false},
+    {example("anbn.ctr"), example("an_bm_n_le_m.ctr"), false},
+    {example("even_a.ctr"), example("anbn.ctr"), false},
+};
+
+TEST(Prove, PairsOfMachines) {
+    for (const Pair& pair : pairs) {
+        const Machine reference = load(pair.reference), description = load(pair.description);
+        const std::string alphabet = alphabet_of(reference, description);
+        const Proof proof = prove_equivalence(reference, description, alphabet);
+        if (!pair.equivalent) {
+            EXPECT_EQ(proof.verdict, ProofVerdict::different) << pair.description << ": " << proof.reason;
+            if (proof.verdict == ProofVerdict::different) {
+                EXPECT_NE(run_to_verdict(reference, proof.difference, 1000000),
+                          run_to_verdict(description, proof.difference, 1000000));
+            }
+            continue;
+        }
+        EXPECT_EQ(proof.verdict, ProofVerdict::proven) << pair.description << ": " << proof.reason;
+        if (proof.verdict != ProofVerdict::proven) continue;
+        Certificate certificate;
+        std::string error;
+        ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &description}, certificate, error)) << error;
+        const CertificateCheck check = check_certificate({{&reference, &description}, alphabet}, certificate);
+        EXPECT_TRUE(check.valid) << pair.description << ": " << check.reason;
+    }
+}
+
+// A difference beyond the exploration's reach is never proven away: with
+// strings of at most 4 symbols explored, a^6 b^6 is not seen, and the
+// invariant that the solver weakens must still fail.
+TEST(Prove, DifferenceBeyondTheExplorationIsNotProven) {
+    const Machine reference = load(example("anbn.ctr")), description = load(test_machine("anbn_but_a6b6.ctr"));
+    for (const std::size_t length : {0, 2, 4, 8}) {
+        ProofLimits limits;
+        limits.explore.max_length = length;
+        const Proof proof = prove_equivalence(reference, description, "ab", limits);
+        EXPECT_NE(proof.verdict, ProofVerdict::proven) << length;
+    }
+}
+
+// Changing one constraint so that a configuration the machines reach no
+// longer satisfies it makes the certificate fail its check.
+TEST(Prove, EditedCertificateFails) {
+    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
+    const Product product{{&reference, &description}, "ab"};
+    const Proof proof = prove_equivalence(reference, description, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    const Exploration reached = explore(product, {});
+    int edits = 0;
+    for (auto& [location, constraints] : certificate.invariant) {
+        const auto seen = reached.samples.find(location);
+        if (seen == reached.samples.end()) continue;
+        for (Constraint& constraint : constraints) {
+            const Constraint kept = constraint;
+            constraint.constant += 1;
+            if (constraint.relation == Relation::congruent) constraint.constant %= constraint.modulus;
+            bool excludes = false;
+            for (const Point& p : seen->second) excludes |= !holds(constraint, p);
+            if (excludes) {
+                ++edits;
+                EXPECT_FALSE(check_certificate(product, certificate).valid) << constraint_text(constraint);
+            }
+            constraint = kept;
+        }
+    }
+    EXPECT_GT(edits, 10);
+    EXPECT_TRUE(check_certificate(product, certificate).valid);
+}
+
+// The text of a certificate reads back as written; malformed lines are refused with their number.
+TEST(Certificate, Text) {
+    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    const Proof proof = prove_equivalence(reference, description, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &description}, certificate, error)) << error;
+    EXPECT_EQ(certificate_text({{&reference, &description}, "ab"}, certificate), proof.certificate);
+    const struct {
+        const char* text;
+        const char* error;
+    } malformed[] = {
+        {"certificate ctrsim 2\n", "line 1: expected \"certificate ctrsim 1\""},
+        {"certificate ctrsim 1\nalphabet a a\n", "line 2: a symbol twice: a"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # #nowhere a c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: location # #nowhere a c1=0 c2=0 d1=0 d2=0"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = 1 mod 1\n",
+         "line 4: not a constraint: c1 = 1 mod 1"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 + c1 = 0\n",
+         "line 4: not a constraint: c1 + c1 = 0"},
+        {"certificate ctrsim 1\nalphabet a\n  c1 = 0\n", "line 3: a constraint before any location"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\nlocation # # a c1=0 c2=0 d1=0 d2=0\n",
+         "line 4: a location twice"},
+        {"certificate ctrsim 1\nalphabet a", "line 2: the last line has no newline"},
+    };
+    for (const auto& m : malformed) {
+        EXPECT_FALSE(read_certificate(m.text, {&reference, &description}, certificate, error)) << m.text;
+        EXPECT_EQ(error, m.error);
+    }
+    for (const char* text : {"c1 - 2*d2 = 0", "-c1 + d1 >= -3", "c2 = 1 mod 2", "0 = 0", "-2*c2 - d2 >= 1"}) {
+        const auto constraint = parse_constraint(text);
+        ASSERT_TRUE(constraint) << text;
+        EXPECT_EQ(constraint_text(*constraint), text);
+    }
+}
+
+}  // namespace
