@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -211,6 +214,105 @@ TEST(Certificate, Text) {
         ASSERT_TRUE(constraint) << text;
         EXPECT_EQ(constraint_text(*constraint), text);
     }
+}
+
+// Random small machines, each against a copy with its lines in another
+// order and against a copy with one change: whatever is proven must show no
+// difference on any string up to length 9, and a machine shown to halt on
+// every string must halt on each of them.
+std::string random_description(std::mt19937& random) {
+    static const char* const states[] = {"#", "#p", "#q"};
+    static const char symbols[] = {'a', 'b', ' '};
+    static const char conditions[] = {'=', '>', '*'};
+    static const char actions[] = {'+', '-', '='};
+    std::string text;
+    const int lines = 2 + static_cast<int>(random() % 7);
+    for (int i = 0; i < lines; ++i) {
+        text += std::string("(") + states[i == 0 ? 0 : random() % 3] + ", " + symbols[random() % 3] + ", " +
+                conditions[random() % 3] + ", " + conditions[random() % 3] + ") -> (" + states[random() % 3] + ", " +
+                actions[random() % 3] + ", " + actions[random() % 3] + ")\n";
+    }
+    return text;
+}
+
+std::string reordered(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find('\n', i) + 1;
+        lines.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    std::string result;
+    for (auto k = lines.rbegin(); k != lines.rend(); ++k) result += *k;
+    return result;
+}
+
+std::string changed(const std::string& text, std::mt19937& random) {
+    std::string result = text;
+    for (;;) {
+        const std::size_t at = random() % result.size();
+        const char c = result[at];
+        const char* const group = c == '+' || c == '-' ? "+-=" : c == '>' || c == '*' ? "=>*" : nullptr;
+        if (group == nullptr) continue;
+        result[at] = group[random() % 3];
+        return result;
+    }
+}
+
+std::optional<Machine> load_quietly(const std::string& text) {
+    std::string ignored;
+    Output sink = string_output(ignored);
+    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
+    if (loaded.failure) return std::nullopt;
+    return std::move(loaded.machine);
+}
+
+TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
+    std::mt19937 random(2026);
+    int proven = 0, different = 0, tried = 0, halting = 0;
+    // PROVE_RANDOM_PAIRS sets the number of pairs for a longer search.
+    const char* const count = std::getenv("PROVE_RANDOM_PAIRS");
+    for (int n = 0; n < (count ? std::atoi(count) : 300); ++n) {
+        const std::string text = random_description(random);
+        const std::string other = n % 3 == 0   ? reordered(text)
+                                  : n % 3 == 1 ? changed(text, random)
+                                               : random_description(random);
+        auto reference = load_quietly(text), description = load_quietly(other);
+        if (!reference || !description) continue;
+        ++tried;
+        ProofLimits limits;
+        // Shallow, or none at all, so that the solver's part decides most pairs.
+        limits.explore.max_length = n % 2 == 0 ? 0 : 6;
+        const Proof proof = prove_equivalence(*reference, *description, "ab", limits);
+        if (proof.verdict == ProofVerdict::different) {
+            ++different;
+            EXPECT_NE(run_to_verdict(*reference, proof.difference, 100000),
+                      run_to_verdict(*description, proof.difference, 100000))
+                << text << "--\n"
+                << other << proof.difference;
+        }
+        if (proof.verdict != ProofVerdict::proven) continue;
+        ++proven;
+        if (proof.halts[0] && proof.halts[1]) ++halting;
+        for (std::size_t length = 0; length <= 9; ++length) {
+            for (uint32_t bits = 0; bits < (1u << length); ++bits) {
+                std::string s;
+                for (std::size_t i = 0; i < length; ++i) s += (bits >> i & 1) ? 'b' : 'a';
+                const Verdict a = run_to_verdict(*reference, s, 100000), b = run_to_verdict(*description, s, 100000);
+                const bool a_halts = a == Verdict::accept || a == Verdict::reject;
+                const bool b_halts = b == Verdict::accept || b == Verdict::reject;
+                EXPECT_TRUE(a_halts || !proof.halts[0]) << text << s;
+                EXPECT_TRUE(b_halts || !proof.halts[1]) << other << s;
+                if (a_halts && b_halts) EXPECT_EQ(a, b) << text << "--\n" << other << "on \"" << s << "\"";
+            }
+        }
+    }
+    // The table is only worth its time if it proves and refutes some pairs.
+    EXPECT_GT(halting, tried / 10);
+    EXPECT_GT(tried - proven, tried / 10);
+    std::printf("%d pairs: %d proven (%d with both halting), %d different, %d unknown\n", tried, proven, halting,
+                different, tried - proven - different);
 }
 
 }  // namespace
