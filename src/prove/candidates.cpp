@@ -94,12 +94,15 @@ std::vector<Constraint> affine_hull(const std::vector<Point>& points) {
     return result;
 }
 
-std::vector<Constraint> template_constraints(const std::vector<Point>& points, const std::vector<Constraint>& hull) {
+std::vector<Constraint> template_constraints(const std::vector<Point>& points, const std::vector<Constraint>& hull,
+                                             uint8_t zeros) {
     std::vector<Constraint> result;
     if (points.empty()) return result;
+    const auto free = [&](int i) { return (zeros >> i & 1) == 0; };
     static constexpr int64_t pairs[][2] = {{1, -1}, {-1, 1}, {1, -2}, {-1, 2}, {2, -1}, {-2, 1}, {1, 1}, {-1, -1}};
     for (int i = 0; i < counters; ++i) {
         for (int j = i + 1; j < counters; ++j) {
+            if (!free(i) || !free(j)) continue;
             for (const auto& [a, b] : pairs) {
                 Row form{};
                 form[i] = a;
@@ -114,10 +117,12 @@ std::vector<Constraint> template_constraints(const std::vector<Point>& points, c
     for (const int64_t modulus : {2, 3}) {
         std::vector<Row> forms;
         for (int i = 0; i < counters; ++i) {
+            if (!free(i)) continue;
             Row single{};
             single[i] = 1;
             forms.push_back(single);
             for (int j = i + 1; j < counters; ++j) {
+                if (!free(j)) continue;
                 Row sum{}, difference{};
                 sum[i] = sum[j] = difference[i] = 1;
                 difference[j] = -1;

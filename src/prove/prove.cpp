@@ -36,10 +36,10 @@ void update(Candidate& c) {
     for (const Constraint& t : c.templates) c.constraints.push_back(t);
 }
 
-Candidate first_candidate(std::vector<Point> points) {
+Candidate first_candidate(const Location& location, std::vector<Point> points) {
     Candidate c;
     c.points = std::move(points);
-    c.templates = template_constraints(c.points, affine_hull(c.points));
+    c.templates = template_constraints(c.points, affine_hull(c.points), location.zeros);
     update(c);
     return c;
 }
@@ -78,7 +78,7 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
     std::deque<Location> work;
     std::set<Location> queued;
     for (auto& [location, points] : exploration.samples) {
-        candidates.emplace(location, first_candidate(std::move(points)));
+        candidates.emplace(location, first_candidate(location, std::move(points)));
         work.push_back(location);
         queued.insert(location);
     }
@@ -105,7 +105,7 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
                     return proof;
                 }
                 if (found == candidates.end()) {
-                    Candidate c = witness ? first_candidate({*witness}) : Candidate{};
+                    Candidate c = witness ? first_candidate(s.to, {*witness}) : Candidate{};
                     c.top = !witness;
                     update(c);
                     candidates.emplace(s.to, std::move(c));

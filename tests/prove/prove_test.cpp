@@ -96,6 +96,7 @@ TEST(Product, FollowsBothRuns) {
 struct Pair {
     std::string reference, description;
     bool equivalent;
+    std::string alphabet = "";  // by default the symbols of both
 };
 
 const Pair pairs[] = {
@@ -105,7 +106,11 @@ const Pair pairs[] = {
     {example("parentheses.ctr"), example("rewritten/parentheses.ctr"), true},
     {example("an_bm_n_le_m.ctr"), example("rewritten/an_bm_n_le_m.ctr"), true},
     {example("equal_ab.ctr"), example("rewritten/equal_ab.ctr"), true},
-    {example("even_a.ctr"), example("rewritten/even_a.ctr"), true},
+    {example("even_a.ctr"), example("rewritten/even_a.ctr"), true, "ab"},
+    {example("doubling.ctr"), example("rewritten/doubling.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_by_twos.ctr"), true},
+    {example("an_bm_n_le_m.ctr"), test_machine("an_bm_n_le_m_counting_both.ctr"), true},
+    {example("equal_ab.ctr"), test_machine("equal_ab_swapped.ctr"), true},
     {example("anbn.ctr"), test_machine("anbn_but_a6b6.ctr"), false},
     {example("anbn.ctr"), example("an_bm_n_le_m.ctr"), false},
     {example("even_a.ctr"), example("anbn.ctr"), false},
@@ -114,7 +119,7 @@ const Pair pairs[] = {
 TEST(Prove, PairsOfMachines) {
     for (const Pair& pair : pairs) {
         const Machine reference = load(pair.reference), description = load(pair.description);
-        const std::string alphabet = alphabet_of(reference, description);
+        const std::string alphabet = pair.alphabet.empty() ? alphabet_of(reference, description) : pair.alphabet;
         const Proof proof = prove_equivalence(reference, description, alphabet);
         if (!pair.equivalent) {
             EXPECT_EQ(proof.verdict, ProofVerdict::different) << pair.description << ": " << proof.reason;
@@ -304,7 +309,9 @@ TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
                 const bool b_halts = b == Verdict::accept || b == Verdict::reject;
                 EXPECT_TRUE(a_halts || !proof.halts[0]) << text << s;
                 EXPECT_TRUE(b_halts || !proof.halts[1]) << other << s;
-                if (a_halts && b_halts) EXPECT_EQ(a, b) << text << "--\n" << other << "on \"" << s << "\"";
+                if (a_halts && b_halts) {
+                    EXPECT_EQ(a, b) << text << "--\n" << other << "on \"" << s << "\"";
+                }
             }
         }
     }
