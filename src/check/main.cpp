@@ -11,10 +11,11 @@
 
 #include "check/compare.h"
 #include "check/options.h"
+#include "check/refusal.h"
 #include "check/report.h"
 #include "check/test_list.h"
+#include "common/exit_status.h"
 #include "common/output.h"
-#include "reader/load.h"
 #include "machine/outcome.h"
 
 namespace {
@@ -22,38 +23,45 @@ namespace {
 std::vector<TestCase> read_tests(const char* path) {
     FILE* in = std::fopen(path, "r");
     if (in == nullptr) {
-        end_with({"ctrsim-check: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", 1});
+        end_with({"ctrsim-check: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
     }
     std::vector<TestCase> cases;
     std::string error;
     if (!read_test_list(in, cases, error)) {
-        end_with({"ctrsim-check: " + std::string(path) + ": " + error + "\n", 1});
+        end_with({"ctrsim-check: " + std::string(path) + ": " + error + "\n", exit_usage});
     }
     std::fclose(in);
     return cases;
 }
 
-int finish(const Report& report, bool failed) {
-    Output& out = standard_output();
-    switch (report.options.format) {
-        case Format::text: write_text(report, out); break;
-        case Format::json: write_json(report, out); break;
-        case Format::junit: write_junit(report, out); break;
-    }
-    return failed ? 1 : 0;
+Machine load_or_exit(const char* path) {
+    MachineOrRefusal loaded = load_or_refuse(path, standard_error());
+    if (loaded.refusal) end_with(loaded.refusal->failure);
+    return std::move(loaded.machine);
+}
+
+int finish(Report& report, Output& out) {
+    end_report(report, out);
+    if (report.reference ? report.differences() != 0 : report.failed != 0) return exit_failed;
+    return report.reference && report.undecided() != 0 ? exit_undecided : exit_passed;
 }
 
 int check_tests(const Options& options) {
     Machine machine = load_or_exit(options.description);
     build_selection(machine);
+    const std::vector<TestCase> tests = read_tests(options.tests);
+    Output& out = standard_output();
     Report report{options, machine};
-    for (TestCase& test : read_tests(options.tests)) {
+    begin_report(report, out);
+    for (const TestCase& test : tests) {
         const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
         const bool passed = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         ++(passed ? report.passed : report.failed);
-        report.cases.push_back({test.line, std::move(test.text), test.expect_accept, std::nullopt, outcome, passed});
+        report_case(report, {test.line, test.text, test.expect_accept, std::nullopt, outcome,
+                             passed ? CaseStatus::passed : CaseStatus::failed},
+                    out);
     }
-    return finish(report, report.failed != 0);
+    return finish(report, out);
 }
 
 int check_against_reference(const Options& options) {
@@ -68,33 +76,48 @@ int check_against_reference(const Options& options) {
     uint64_t strings = 0;
     if (!count_strings(report.alphabet.size(), options.max_length, strings))
         end_with(
-            {"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n", 1});
+            {"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
+             exit_usage});
 
     const ComparePlan plan{reference,         description, report.alphabet,   options.max_length,
                            options.max_steps, options.all, listed_differences};
     report.comparison = options.share_prefixes ? compare_sharing_prefixes(plan) : compare_each_string(plan);
-    const auto add_case = [&](int line, const std::string& text) {
-        report.cases.push_back({line, text, false, run_to_outcome(reference, text, options.max_steps),
-                                run_to_outcome(description, text, options.max_steps), false});
+    const auto difference = [&](int line, const std::string& text) {
+        return CaseResult{line,
+                          text,
+                          false,
+                          run_to_outcome(reference, text, options.max_steps),
+                          run_to_outcome(description, text, options.max_steps),
+                          CaseStatus::failed};
     };
-    for (const std::string& text : report.comparison.differences) add_case(0, text);
+    for (const std::string& text : report.comparison.differences) report.cases.push_back(difference(0, text));
     report.stopped = !options.all && !report.comparison.differences.empty();
 
+    Output& out = standard_output();
+    begin_report(report, out);
     for (const TestCase& test : tests) {
-        if (report.stopped) break;
-        const Verdict a = run_to_verdict(reference, test.text, options.max_steps);
-        const Verdict b = run_to_verdict(description, test.text, options.max_steps);
+        if (report.stopped) {
+            report_case(report, {test.line, test.text, false, std::nullopt, {}, CaseStatus::not_compared}, out);
+            continue;
+        }
+        const Verdict expected = run_to_verdict(reference, test.text, options.max_steps);
+        const Verdict got = run_to_verdict(description, test.text, options.max_steps);
         ++report.tests_compared;
-        if (undecided(a, b)) ++report.tests_undecided;
-        if (!differ(a, b)) continue;
-        ++report.tests_differences;
-        if (report.cases.size() < listed_differences) add_case(test.line, test.text);
-        report.stopped = !options.all;
+        if (differ(expected, got)) {
+            ++report.tests_differences;
+            report_case(report, difference(test.line, test.text), out);
+            report.stopped = !options.all;
+            continue;
+        }
+        if (undecided(expected)) ++report.tests_undecided;
+        const CaseStatus status = undecided(expected) ? CaseStatus::undecided : CaseStatus::passed;
+        report_case(report, {test.line, test.text, false, std::nullopt, {}, status}, out);
     }
-    return finish(report, report.differences() != 0);
+    return finish(report, out);
 }
 
 int check(int argc, char** argv) {
+    set_write_error_status(exit_usage);
     const Options options = parse_command_line(argc, argv);
     return options.reference ? check_against_reference(options) : check_tests(options);
 }

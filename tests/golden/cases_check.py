@@ -31,28 +31,28 @@ CASES = [
                 b"0 passed, 4 failed\n",
          status=1),
     case("a loop fails both words", desc=LOOP, args=ARGS, files={"t.tests": b"reject a\naccept\n"},
-         stdout=b't.tests:1: "a": expected REJECT, got loops forever: from step 0, every step return to #'
+         stdout=b't.tests:1: "a": expected REJECT, got a run that loops forever: from step 0, every step it returns to #'
                 b' with the same counters\n'
-                b't.tests:2: "": expected ACCEPT, got loops forever: from step 0, every step return to #'
+                b't.tests:2: "": expected ACCEPT, got a run that loops forever: from step 0, every step it returns to #'
                 b' with the same counters\n0 passed, 2 failed\n', status=1),
     case("a loop that grows a counter, from its first step", desc=PUMP, args=ARGS,
          files={"t.tests": b"reject aaaa\nreject\n"},
-         stdout=b't.tests:1: "aaaa": expected REJECT, got loops forever: from step 10, every 2 steps return to #e'
+         stdout=b't.tests:1: "aaaa": expected REJECT, got a run that loops forever: from step 10, every 2 steps it returns to #e'
                 b' with c1 + 1\n'
-                b't.tests:2: "": expected REJECT, got loops forever: from step 2, every 2 steps return to #e'
+                b't.tests:2: "": expected REJECT, got a run that loops forever: from step 2, every 2 steps it returns to #e'
                 b' with c1 + 1\n0 passed, 2 failed\n', status=1),
     case("counters grown from zero prove no loop", desc=GROWN_FROM_ZERO, args=ARGS,
          files={"t.tests": b"accept\n"},
          stdout=b't.tests:1: "": expected ACCEPT, got REJECT (halted in #h, c1 = 1, c2 = 0)\n0 passed, 1 failed\n',
          status=1),
     case("no halt and no proof within the default bound", desc=GROWING, args=ARGS, files={"t.tests": b"reject\n"},
-         stdout=b't.tests:1: "": expected REJECT, got UNKNOWN (no halt or loop proof within 1000000 steps)\n'
+         stdout=b't.tests:1: "": expected REJECT, got no halt or loop proof within 1000000 steps\n'
                 b"0 passed, 1 failed\n", status=1),
     case("a run that halts after exactly the bound", desc=THREE, args=("--max-steps", "3") + ARGS,
          files={"t.tests": b"accept \n"}, stdout=b"1 passed, 0 failed\n"),
     case("a run one step over the bound", desc=THREE, args=ARGS + ("--max-steps=2",),
          files={"t.tests": b"accept \n"},
-         stdout=b't.tests:1: "": expected ACCEPT, got UNKNOWN (no halt or loop proof within 2 steps)\n'
+         stdout=b't.tests:1: "": expected ACCEPT, got no halt or loop proof within 2 steps\n'
                 b"0 passed, 1 failed\n", status=1),
     case("a zero byte ends the string as in ctrsim", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\0bb\n"},
          stdout=b"1 passed, 0 failed\n"),
@@ -60,26 +60,26 @@ CASES = [
     case("last line without newline", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\nreject a"},
          stdout=b"2 passed, 0 failed\n"),
     case("malformed line", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\n\nacceptab\n"},
-         stderr=b'ctrsim-check: t.tests: line 3: expected "accept STRING" or "reject STRING"\n', status=1),
+         stderr=b'ctrsim-check: t.tests: line 3: expected "accept STRING" or "reject STRING"\n', status=2),
     case("unknown word", desc=ANBN, args=ARGS, files={"t.tests": b"ACCEPT ab\n"},
-         stderr=b'ctrsim-check: t.tests: line 1: expected "accept STRING" or "reject STRING"\n', status=1),
+         stderr=b'ctrsim-check: t.tests: line 1: expected "accept STRING" or "reject STRING"\n', status=2),
     case("string over 128 bytes", desc=ANBN, args=ARGS, files={"t.tests": b"reject " + b"a" * 129 + b"\n"},
-         stderr=b"ctrsim-check: t.tests: line 1: the string is longer than 128 bytes\n", status=1),
+         stderr=b"ctrsim-check: t.tests: line 1: the string is longer than 128 bytes\n", status=2),
     case("string of exactly 128 bytes", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept " + b"a" * 64 + b"b" * 64 + b"\n"}, stdout=b"1 passed, 0 failed\n"),
     case("missing list", desc=ANBN, args=ARGS,
-         stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=1),
+         stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=2),
     case("cautions as ctrsim writes them", desc=b"(#, a, *, *) -> (#, -, =)\n", args=ARGS,
          files={"t.tests": b"accept a\n"}, stderr=CAUTION_MAYBE, stdout=b"1 passed, 0 failed\n"),
     case("parse error as ctrsim reports it", desc=b"(#, a, *, *) -> (#, =, =)\n\n", args=ARGS,
-         files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=1),
+         files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=3),
     case("no start state", desc=b"// nothing\n", args=ARGS, files={"t.tests": b"accept a\n"}, stderr=NO_START,
-         status=1),
+         status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n", args=ARGS,
          files={"t.tests": b""},
-         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=1),
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=3),
     case("missing description", args=("gone.ctr", "t.tests"), files={"t.tests": b""},
-         stderr=b"Cannot open gone.ctr for reading\n", status=1),
+         stderr=b"Cannot open gone.ctr for reading\n", status=2),
     case("description is a directory", args=("d", "t.tests"), dirs=["d"], files={"t.tests": b""},
          stderr=b"Fatal error: reading the description failed\n", status=2),
     case("JSON: every case, then the totals", desc=ANBN, args=ARGS + ("--format", "json"),
@@ -118,16 +118,16 @@ CASES = [
                 b'<testsuites name="ctrsim-check" tests="1" failures="1" errors="0">\n'
                 b'  <testsuite name="t.tests" tests="1" failures="1" errors="0" skipped="0">\n'
                 b'    <testcase classname="m.ctr" name="t.tests:1: &quot;&lt;&amp;&apos;\\x7F&quot;">\n'
-                b'      <failure type="LOOP" message="expected REJECT, got loops forever: from step 0, every step'
-                b' return to # with the same counters"/>\n'
+                b'      <failure type="LOOP" message="expected REJECT, got a run that loops forever: from step 0, every step'
+                b' it returns to # with the same counters"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
     case("unknown format", desc=ANBN, args=ARGS + ("--format", "xml"), files={"t.tests": b""}, stderr=USAGE,
-         status=1),
-    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=1),
-    case("no arguments", args=(), stderr=USAGE, status=1),
-    case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=1),
-    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=1),
-    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",), stderr=USAGE, status=1),
-    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"), stderr=USAGE, status=1),
-    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",), stderr=USAGE, status=1),
+         status=2),
+    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=2),
+    case("no arguments", args=(), stderr=USAGE, status=2),
+    case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=2),
+    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=2),
+    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",), stderr=USAGE, status=2),
+    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"), stderr=USAGE, status=2),
+    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",), stderr=USAGE, status=2),
 ]
