@@ -3,11 +3,14 @@
 // ctrsim-check --reference REF DESCRIPTION [TESTS]: compares the machine with
 // a reference on every string up to a length, and on the strings of TESTS,
 // and reports the first string on which their outcomes differ.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "check/compare.h"
 #include "check/options.h"
@@ -20,18 +23,64 @@
 
 namespace {
 
-std::vector<TestCase> read_tests(const char* path) {
-    FILE* in = std::fopen(path, "r");
-    if (in == nullptr) {
+// TESTS, open for reading twice: once to check every line, once to grade.
+struct TestsFile {
+    const char* path;
+    std::FILE* in;     // a file that can be read again from the start,
+    std::string text;  // or else (a pipe) the whole list, read once
+};
+
+TestReader start_reading(TestsFile& tests) {
+    if (tests.in == nullptr) return read_tests_in(tests.text);
+    std::rewind(tests.in);
+    return read_tests_from(tests.in);
+}
+
+[[noreturn]] void fail_reading(const char* path) {
+    end_with({"ctrsim-check: cannot read " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
+}
+
+// Opens TESTS and checks every line before anything is graded: each
+// malformed line is reported, then the program ends with status 2.
+TestsFile open_tests(const char* path) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr)
         end_with({"ctrsim-check: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
+    TestsFile tests{path, in, {}};
+    if (lseek(fileno(in), 0, SEEK_CUR) < 0) {
+        char block[65536];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, in)) > 0) tests.text.append(block, n);
+        if (std::ferror(in)) fail_reading(path);
+        std::fclose(in);
+        tests.in = nullptr;
     }
-    std::vector<TestCase> cases;
-    std::string error;
-    if (!read_test_list(in, cases, error)) {
-        end_with({"ctrsim-check: " + std::string(path) + ": " + error + "\n", exit_usage});
+    TestReader reader = start_reading(tests);
+    TestCase test;
+    TestListError error;
+    bool malformed = false;
+    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;) {
+        if (read != TestRead::malformed) continue;
+        out_text(standard_error(), format_test_error(path, error));
+        malformed = true;
     }
-    std::fclose(in);
-    return cases;
+    if (reader.failed) fail_reading(path);
+    if (malformed) end_program(exit_usage);
+    return tests;
+}
+
+// Each case of TESTS in turn.
+template <typename Grade>
+void grade_tests(TestsFile& tests, Grade grade) {
+    TestReader reader = start_reading(tests);
+    TestCase test;
+    TestListError error;
+    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;) {
+        // Only when the file changed since it was checked.
+        if (read == TestRead::malformed) end_with({format_test_error(tests.path, error), exit_usage});
+        grade(test);
+    }
+    if (reader.failed) fail_reading(tests.path);
 }
 
 Machine load_or_exit(const char* path) {
@@ -49,18 +98,18 @@ int finish(Report& report, Output& out) {
 int check_tests(const Options& options) {
     Machine machine = load_or_exit(options.description);
     build_selection(machine);
-    const std::vector<TestCase> tests = read_tests(options.tests);
+    TestsFile tests = open_tests(options.tests);
     Output& out = standard_output();
     Report report{options, machine};
     begin_report(report, out);
-    for (const TestCase& test : tests) {
+    grade_tests(tests, [&](const TestCase& test) {
         const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
         const bool passed = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         ++(passed ? report.passed : report.failed);
         report_case(report, {test.line, test.text, test.expect_accept, std::nullopt, outcome,
                              passed ? CaseStatus::passed : CaseStatus::failed},
                     out);
-    }
+    });
     return finish(report, out);
 }
 
@@ -69,7 +118,8 @@ int check_against_reference(const Options& options) {
     Machine description = load_or_exit(options.description);
     build_selection(reference);
     build_selection(description);
-    const std::vector<TestCase> tests = options.tests ? read_tests(options.tests) : std::vector<TestCase>();
+    std::optional<TestsFile> tests;
+    if (options.tests) tests = open_tests(options.tests);
     Report report{options, description, &reference};
     report.alphabet = sorted_symbols(options.alphabet ? *options.alphabet
                                                       : machine_symbols(reference) + machine_symbols(description));
@@ -82,7 +132,7 @@ int check_against_reference(const Options& options) {
     const ComparePlan plan{reference,         description, report.alphabet,   options.max_length,
                            options.max_steps, options.all, listed_differences};
     report.comparison = options.share_prefixes ? compare_sharing_prefixes(plan) : compare_each_string(plan);
-    const auto difference = [&](int line, const std::string& text) {
+    const auto difference = [&](int line, std::string_view text) {
         return CaseResult{line,
                           text,
                           false,
@@ -95,10 +145,10 @@ int check_against_reference(const Options& options) {
 
     Output& out = standard_output();
     begin_report(report, out);
-    for (const TestCase& test : tests) {
+    const auto compare_test = [&](const TestCase& test) {
         if (report.stopped) {
             report_case(report, {test.line, test.text, false, std::nullopt, {}, CaseStatus::not_compared}, out);
-            continue;
+            return;
         }
         const Verdict expected = run_to_verdict(reference, test.text, options.max_steps);
         const Verdict got = run_to_verdict(description, test.text, options.max_steps);
@@ -107,12 +157,13 @@ int check_against_reference(const Options& options) {
             ++report.tests_differences;
             report_case(report, difference(test.line, test.text), out);
             report.stopped = !options.all;
-            continue;
+            return;
         }
         if (undecided(expected)) ++report.tests_undecided;
         const CaseStatus status = undecided(expected) ? CaseStatus::undecided : CaseStatus::passed;
         report_case(report, {test.line, test.text, false, std::nullopt, {}, status}, out);
-    }
+    };
+    if (tests) grade_tests(*tests, compare_test);
     return finish(report, out);
 }
 

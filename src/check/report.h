@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check/compare.h"
@@ -24,7 +25,7 @@ enum class CaseStatus {
 
 struct CaseResult {
     int line;  // in TESTS, from 1; 0 for a string of the enumeration
-    std::string text;
+    std::string_view text;  // valid while the case is reported
     bool expect_accept;                // without a reference: the word of the line
     std::optional<Outcome> reference;  // with a reference, for a difference: its outcome, the one expected
     Outcome outcome;                   // set but for a case with a reference that did not fail

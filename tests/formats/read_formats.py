@@ -48,7 +48,7 @@ def check_tests_mode(check, work, problems):
     if not (text.returncode == doc.returncode == xml.returncode == 1):
         problems.append("statuses %d %d %d" % (text.returncode, doc.returncode, xml.returncode))
     doc = json.loads(doc.stdout)
-    strings = [line.split(b" ", 1)[1] if b" " in line else b"" for line in TESTS.split(b"\n")
+    strings = [line.split(b" ", 1)[1].removesuffix(b"\r") if b" " in line else b"" for line in TESTS.split(b"\n")
                if line and not line.startswith(b"//")]
     if [c["string"].encode("latin-1") for c in doc["cases"]] != strings:
         problems.append("JSON strings %r" % [c["string"] for c in doc["cases"]])
