@@ -13,8 +13,10 @@ namespace {
 // without.
 [[noreturn]] void usage(bool with_reference) {
     end_with({with_reference ? "Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] "
-                               "[--max-length N] [--all] [--trace] [--max-steps N] [--format text|json|junit]\n"
-                             : "Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n",
+                               "[--max-length N] [--all] [--trace] [--max-steps N] [--format text|json|junit] "
+                               "[--prove] [--certificate FILE]\n"
+                             : "Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+                               "       ctrsim-check --check-certificate FILE REF DESCRIPTION\n",
               exit_usage});
 }
 
@@ -46,6 +48,11 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         needs_reference = true;
         return equals == std::string_view::npos;
     }
+    if (name == "--prove") {
+        options.prove = true;
+        needs_reference = true;
+        return equals == std::string_view::npos;
+    }
     if (name == "--no-prefix-sharing") {
         options.share_prefixes = false;
         needs_reference = true;
@@ -65,12 +72,21 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         options.reference = value;
         return true;
     }
+    if (name == "--check-certificate") {
+        options.check_certificate = value;
+        return true;
+    }
     needs_reference = true;
     if (name == "--alphabet") {
         options.alphabet = value;
         return true;
     }
     if (name == "--max-length") return parse_number<std::size_t>(value, longest_string, options.max_length);
+    if (name == "--certificate") {
+        options.certificate = value;
+        options.prove = true;
+        return true;
+    }
     return false;
 }
 
@@ -91,6 +107,13 @@ Options parse_command_line(int argc, char** argv) {
         } else if (!parse_option(argc, argv, i, options, needs_reference)) {
             usage(with_reference);
         }
+    }
+    // --check-certificate FILE REF DESCRIPTION, with none of the comparison's options
+    if (options.check_certificate) {
+        if (paths.size() != 2 || with_reference || needs_reference) usage(false);
+        options.reference = paths[0];
+        options.description = paths[1];
+        return options;
     }
     // DESCRIPTION TESTS, or DESCRIPTION [TESTS] with a reference
     const std::size_t least = with_reference ? 1 : 2;

@@ -1,9 +1,11 @@
 // The report for a person: one line for each failing case or difference,
 // then the totals.
 #include <string>
+#include <string_view>
 
 #include "check/report.h"
 #include "check/trace_lines.h"
+#include "common/escape.h"
 
 namespace {
 
@@ -57,5 +59,11 @@ void end_text(Report& report, Output& out) {
         out_text(out, std::to_string(report.passed) + " passed, " + std::to_string(report.failed) + " failed\n");
     } else if (!report.stopped) {
         out_text(out, comparison_totals(report));
+    }
+    if (const auto& proof = report.proof) {
+        std::string text = std::string(proof->verdict) + ": ";
+        if (std::string_view(proof->verdict) == "DIFFERENT")
+            text += "\"" + escape_bytes(proof->counterexample) + "\": ";
+        out_text(out, text + proof->message + "\n");
     }
 }

@@ -134,8 +134,12 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
     Certificate certificate;
     certificate.alphabet = alphabet;
     certificate.halts = proof.halts;
-    for (const auto& [location, candidate] : candidates)
-        certificate.invariant.emplace(location, tidy(solver, location, candidate.constraints));
+    for (const auto& [location, candidate] : candidates) {
+        // Where both have halted with the same outcome nothing is left to show.
+        const bool done = successors(product, location).empty();
+        certificate.invariant.emplace(location,
+                                      done ? std::vector<Constraint>() : tidy(solver, location, candidate.constraints));
+    }
     const std::string text = certificate_text(product, certificate);
 
     // The certificate as written is what is checked.

@@ -18,7 +18,8 @@ ARGS = ("{desc}", "t.tests")
 # 4000 lines of a^n b^n and a^n b^(n-1) of varied lengths, about 350 KB.
 LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"reject %s%s" % (b"a" * n, b"b" * (n - 1))
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
-USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n")
 
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,

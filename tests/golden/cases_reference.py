@@ -30,8 +30,9 @@ ANBN_GROWS_ON_B = ANBN + (b"(#, b, =, *) -> (#g, =, =)\n(#g, , >, *) -> (#g, -, 
 
 REF = ("--reference", "ref.ctr", "{desc}")
 USAGE = (b"Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--max-steps N] [--format text|json|junit]\n")
-OLD_USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+         b" [--trace] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n")
+OLD_USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+             b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n")
 B_LOOPS = (b"expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got a run that loops forever: from step 2,"
            b" every step it returns to #l with c1 + 1")
 LOOPS_AT_ONCE = b"got a run that loops forever: from step 0, every step it returns to # with the same counters"
