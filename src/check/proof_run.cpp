@@ -37,7 +37,7 @@ std::string claim(const Options& options, const std::string& alphabet, const std
     for (int k = 1; k >= 0; --k) {
         if (halts[k]) continue;
         text += "; " + (k == 0 ? reference : description) + " may run for ever";
-        if (!may_loop[k].empty()) text += " (" + may_loop[k] + ")";
+        if (!may_loop[k].empty()) text += ": " + may_loop[k];
     }
     return text;
 }
@@ -61,9 +61,9 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
     const Proof proof = prove_equivalence(reference, description, report.alphabet);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
-            std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) + " (certificate of " +
+            std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) + "; certificate of " +
                                   std::to_string(proof.locations) + " locations, " + std::to_string(proof.obligations) +
-                                  " obligations checked by Z3)";
+                                  " obligations checked by Z3";
             if (options.certificate)
                 write_certificate(options.certificate, certificate_header(options) + proof.certificate);
             return {"PROVEN", proof.halts[0] && proof.halts[1], message, ""};
@@ -115,9 +115,10 @@ int check_certificate_command(const Options& options) {
     }
     std::array<std::string, 2> may_loop;
     for (int k = 0; k < 2; ++k)
-        if (!certificate.halts[k]) may_loop[k] = prove_halting(*machines[k], certificate.alphabet).reason;
+        if (!certificate.halts[k])
+            may_loop[k] = prove_halting(*machines[k], certificate.alphabet, listed_nodes(certificate, k)).reason;
     out_text(out, "certificate " + path +
-                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop) + " (" +
-                      std::to_string(check.obligations) + " obligations checked by Z3)\n");
+                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop) + "; " +
+                      std::to_string(check.obligations) + " obligations checked by Z3\n");
     return certificate.halts[0] && certificate.halts[1] ? exit_passed : exit_undecided;
 }

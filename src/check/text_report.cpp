@@ -61,7 +61,8 @@ void end_text(Report& report, Output& out) {
         out_text(out, comparison_totals(report));
     }
     if (const auto& proof = report.proof) {
-        std::string text = std::string(proof->verdict) + ": ";
+        const bool partly = std::string_view(proof->verdict) == "PROVEN" && !proof->every_string;
+        std::string text = std::string(proof->verdict) + (partly ? " where both halt: " : ": ");
         if (std::string_view(proof->verdict) == "DIFFERENT")
             text += "\"" + escape_bytes(proof->counterexample) + "\": ";
         out_text(out, text + proof->message + "\n");

@@ -20,6 +20,17 @@ std::string move_words(const Product& product, const Location& location) {
 
 }  // namespace
 
+std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine) {
+    std::set<HaltingNode> nodes;
+    for (const auto& entry : certificate.invariant) {
+        const Location& location = entry.first;
+        if (location.state[machine] == halted) continue;
+        nodes.insert({location.state[machine],
+                      (is_zero(location, 2 * machine) ? 2 : 0) | (is_zero(location, 2 * machine + 1) ? 1 : 0)});
+    }
+    return nodes;
+}
+
 CertificateCheck check_certificate(const Product& product, const Certificate& certificate) {
     CertificateCheck result{false, "", 0};
     if (product.alphabet != certificate.alphabet) {
@@ -28,7 +39,7 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
     }
     for (int k = 0; k < 2; ++k) {
         if (!certificate.halts[k]) continue;
-        const HaltingProof proof = prove_halting(*product.machines[k], product.alphabet);
+        const HaltingProof proof = prove_halting(*product.machines[k], product.alphabet, listed_nodes(certificate, k));
         if (!proof.halts) {
             result.reason = std::string("it says ") + machine_words[k] + " halts on every string, but " + proof.reason;
             return result;

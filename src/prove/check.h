@@ -6,15 +6,18 @@
 //   satisfying the source's constraints makes that step);
 // - no listed location where both machines have halted with different
 //   outcomes has a point that satisfies its constraints;
-// - each machine said to halt does (halting.h).
+// - each machine said to halt does (halting.h), among the states and zero
+//   patterns of the listed locations, which hold every reachable one.
 // Then every configuration of the product that a string reaches satisfies
 // the constraints of its location, so on every string over the alphabet on
 // which both machines halt, they halt with the same outcome.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "prove/certificate.h"
+#include "prove/halting.h"
 
 struct CertificateCheck {
     bool valid;
@@ -23,3 +26,6 @@ struct CertificateCheck {
 };
 
 CertificateCheck check_certificate(const Product& product, const Certificate& certificate);
+
+// The states and zero patterns of machine k in the listed locations.
+std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine);

@@ -22,12 +22,14 @@ int8_t change_of(char action, bool zero) {
 }
 
 // Nodes: state * 4 + zero pattern (bit 1: c1 is zero, bit 0: c2 is).
-std::vector<Edge> moves_reading_nothing(const Machine& machine, const std::string& alphabet) {
+std::vector<Edge> moves_reading_nothing(const Machine& machine, const std::string& alphabet,
+                                        const std::optional<std::set<HaltingNode>>& reachable) {
     std::vector<Edge> edges;
     std::string characters = alphabet;
     characters += '\0';
     for (int32_t state = 0; state < machine.num_states; ++state) {
         for (int zeros = 0; zeros < 4; ++zeros) {
+            if (reachable && !reachable->contains({state, zeros})) continue;
             const bool zero1 = (zeros & 2) != 0, zero2 = (zeros & 1) != 0;
             std::set<const Transition*> records;
             for (const char ch : characters) {
@@ -91,6 +93,33 @@ std::vector<int> components(int nodes, const std::vector<Edge>& edges) {
     return component;
 }
 
+// Whether r(node, c) = a1*c1 + a2*c2 + b[node], for some a1, a2 from 0 to 8
+// and offsets b, falls by at least one on every edge of `part`. With a1 and
+// a2 not negative, r is bounded below, so no path of `part` is endless. For
+// given a1, a2 the offsets exist when the constraints b[to] <= b[from] - 1 -
+// (a1*change1 + a2*change2) have no negative cycle (Bellman-Ford).
+bool linear_ranking(int nodes, const std::vector<Edge>& part) {
+    for (int a1 = 0; a1 <= 8; ++a1) {
+        for (int a2 = 0; a2 <= 8; ++a2) {
+            std::vector<int64_t> b(static_cast<std::size_t>(nodes), 0);
+            bool settled = false;
+            for (int round = 0; round <= nodes && !settled; ++round) {
+                settled = true;
+                for (const Edge& e : part) {
+                    const int64_t bound =
+                        b[static_cast<std::size_t>(e.from)] - 1 - (a1 * e.change[0] + a2 * e.change[1]);
+                    if (b[static_cast<std::size_t>(e.to)] > bound) {
+                        b[static_cast<std::size_t>(e.to)] = bound;
+                        settled = false;
+                    }
+                }
+            }
+            if (settled) return true;
+        }
+    }
+    return false;
+}
+
 // True when `edges` has no endless path; else `stuck` holds the nodes of a
 // part that cannot be ranked.
 bool no_endless_path(int nodes, const std::vector<Edge>& edges, std::vector<int>& stuck) {
@@ -111,6 +140,7 @@ bool no_endless_path(int nodes, const std::vector<Edge>& edges, std::vector<int>
             if (!lowers) rest.push_back(e);
         }
         if (rest.size() == part.size()) {
+            if (linear_ranking(nodes, part)) continue;
             for (const Edge& e : part) stuck.push_back(e.from);
             return false;
         }
@@ -121,8 +151,9 @@ bool no_endless_path(int nodes, const std::vector<Edge>& edges, std::vector<int>
 
 }  // namespace
 
-HaltingProof prove_halting(const Machine& machine, const std::string& alphabet) {
-    const std::vector<Edge> edges = moves_reading_nothing(machine, alphabet);
+HaltingProof prove_halting(const Machine& machine, const std::string& alphabet,
+                           const std::optional<std::set<HaltingNode>>& reachable) {
+    const std::vector<Edge> edges = moves_reading_nothing(machine, alphabet, reachable);
     std::vector<int> stuck;
     if (no_endless_path(machine.num_states * 4, edges, stuck)) return {true, ""};
     std::set<int32_t> states;

@@ -10,9 +10,20 @@
 // rest has no endless path, by the same test. Along an endless path such a
 // counter would fall infinitely often and never rise. This is a lexicographic
 // ranking function on the counters, found and checked by the same steps.
+// A part where no counter passes that test may still have a linear ranking
+// function a1*c1 + a2*c2 + b(state, zero pattern), with small a1, a2 >= 0,
+// that falls on each of its moves: then none of its paths is endless either.
+//
+// When the configurations that runs can reach are known to lie among some
+// (state, zero pattern) nodes (those of a checked certificate's locations),
+// only those nodes need to be considered.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "machine/machine.h"
 
@@ -21,4 +32,8 @@ struct HaltingProof {
     std::string reason;  // when not: the states whose moves can go round for ever
 };
 
-HaltingProof prove_halting(const Machine& machine, const std::string& alphabet);
+// A node: a state, and which of its counters are zero (bit 1: c1, bit 0: c2).
+using HaltingNode = std::pair<int32_t, int>;
+
+HaltingProof prove_halting(const Machine& machine, const std::string& alphabet,
+                           const std::optional<std::set<HaltingNode>>& reachable = std::nullopt);

@@ -61,11 +61,6 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
                         const ProofLimits& limits) {
     Proof proof;
     const Product product{{&reference, &description}, alphabet};
-    for (int k = 0; k < 2; ++k) {
-        const HaltingProof halting = prove_halting(*product.machines[k], alphabet);
-        proof.halts[k] = halting.halts;
-        proof.may_loop[k] = halting.reason;
-    }
 
     Exploration exploration = explore(product, limits.explore);
     if (exploration.difference) {
@@ -133,12 +128,16 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
 
     Certificate certificate;
     certificate.alphabet = alphabet;
-    certificate.halts = proof.halts;
     for (const auto& [location, candidate] : candidates) {
         // Where both have halted with the same outcome nothing is left to show.
         const bool done = successors(product, location).empty();
         certificate.invariant.emplace(location,
                                       done ? std::vector<Constraint>() : tidy(solver, location, candidate.constraints));
+    }
+    for (int k = 0; k < 2; ++k) {
+        const HaltingProof halting = prove_halting(*product.machines[k], alphabet, listed_nodes(certificate, k));
+        proof.halts[k] = certificate.halts[k] = halting.halts;
+        proof.may_loop[k] = halting.reason;
     }
     const std::string text = certificate_text(product, certificate);
 

@@ -111,6 +111,8 @@ const Pair pairs[] = {
     {example("anbn.ctr"), test_machine("anbn_by_twos.ctr"), true},
     {example("an_bm_n_le_m.ctr"), test_machine("an_bm_n_le_m_counting_both.ctr"), true},
     {example("equal_ab.ctr"), test_machine("equal_ab_swapped.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_counts_down_by_rounds.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_with_unreachable_loop.ctr"), true},
     {example("anbn.ctr"), test_machine("anbn_but_a6b6.ctr"), false},
     {example("anbn.ctr"), example("an_bm_n_le_m.ctr"), false},
     {example("even_a.ctr"), example("anbn.ctr"), false},
@@ -131,6 +133,7 @@ TEST(Prove, PairsOfMachines) {
         }
         EXPECT_EQ(proof.verdict, ProofVerdict::proven) << pair.description << ": " << proof.reason;
         if (proof.verdict != ProofVerdict::proven) continue;
+        EXPECT_TRUE(proof.halts[0] && proof.halts[1]) << pair.description;
         Certificate certificate;
         std::string error;
         ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &description}, certificate, error)) << error;
