@@ -113,10 +113,10 @@ int check_certificate_command(const Options& options) {
         out_text(out, "certificate " + path + " fails: " + check.reason + "\n");
         return exit_failed;
     }
+    const std::array<HaltingProof, 2> halting = halting_proofs({machines, certificate.alphabet}, certificate);
     std::array<std::string, 2> may_loop;
     for (int k = 0; k < 2; ++k)
-        if (!certificate.halts[k])
-            may_loop[k] = prove_halting(*machines[k], certificate.alphabet, listed_nodes(certificate, k)).reason;
+        if (!certificate.halts[k] && !halting[k].halts) may_loop[k] = halting[k].reason;
     out_text(out, "certificate " + path +
                       " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop) + "; " +
                       std::to_string(check.obligations) + " obligations checked by Z3\n");

@@ -18,8 +18,7 @@ std::string move_words(const Product& product, const Location& location) {
            (at_end(product, location) ? std::string("the end") : symbol_text(product.alphabet[location.at]));
 }
 
-}  // namespace
-
+// The states and zero patterns of machine k in the listed locations.
 std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine) {
     std::set<HaltingNode> nodes;
     for (const auto& entry : certificate.invariant) {
@@ -31,16 +30,27 @@ std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine) 
     return nodes;
 }
 
+}  // namespace
+
+std::array<HaltingProof, 2> halting_proofs(const Product& product, const Certificate& certificate) {
+    std::array<HaltingProof, 2> proofs;
+    for (int k = 0; k < 2; ++k)
+        proofs[k] = prove_halting(*product.machines[k], product.alphabet, listed_nodes(certificate, k));
+    if (proofs[0].halts && proofs[1].halts) return proofs;
+    for (int k = 0; k < 2; ++k) proofs[k] = prove_halting(*product.machines[k], product.alphabet);
+    return proofs;
+}
+
 CertificateCheck check_certificate(const Product& product, const Certificate& certificate) {
     CertificateCheck result{false, "", 0};
     if (product.alphabet != certificate.alphabet) {
         result.reason = "it is for another alphabet";
         return result;
     }
+    const std::array<HaltingProof, 2> halting = halting_proofs(product, certificate);
     for (int k = 0; k < 2; ++k) {
-        if (!certificate.halts[k]) continue;
-        const HaltingProof proof = prove_halting(*product.machines[k], product.alphabet, listed_nodes(certificate, k));
-        if (!proof.halts) {
+        const HaltingProof& proof = halting[k];
+        if (certificate.halts[k] && !proof.halts) {
             result.reason = std::string("it says ") + machine_words[k] + " halts on every string, but " + proof.reason;
             return result;
         }

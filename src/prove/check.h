@@ -6,14 +6,13 @@
 //   satisfying the source's constraints makes that step);
 // - no listed location where both machines have halted with different
 //   outcomes has a point that satisfies its constraints;
-// - each machine said to halt does (halting.h), among the states and zero
-//   patterns of the listed locations, which hold every reachable one.
+// - each machine said to halt does (halting_proofs).
 // Then every configuration of the product that a string reaches satisfies
 // the constraints of its location, so on every string over the alphabet on
 // which both machines halt, they halt with the same outcome.
 #pragma once
 
-#include <set>
+#include <array>
 #include <string>
 
 #include "prove/certificate.h"
@@ -27,5 +26,12 @@ struct CertificateCheck {
 
 CertificateCheck check_certificate(const Product& product, const Certificate& certificate);
 
-// The states and zero patterns of machine k in the listed locations.
-std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine);
+// Whether each machine halts on every string (halting.h). When the graphs
+// of both machines, cut down to the states and zero patterns of the listed
+// locations, have no endless path, both halt: a run that never ends makes
+// the product's run on that string end in endless moves of one machine
+// (the first to start them, which starves the other), through listed
+// locations, if the certificate holds. When that fails for either, a
+// machine's own graph may still show that it halts; the cut-down graph of
+// one machine alone shows nothing, as the other may starve it.
+std::array<HaltingProof, 2> halting_proofs(const Product& product, const Certificate& certificate);

@@ -134,10 +134,10 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
         certificate.invariant.emplace(location,
                                       done ? std::vector<Constraint>() : tidy(solver, location, candidate.constraints));
     }
+    const std::array<HaltingProof, 2> halting = halting_proofs(product, certificate);
     for (int k = 0; k < 2; ++k) {
-        const HaltingProof halting = prove_halting(*product.machines[k], alphabet, listed_nodes(certificate, k));
-        proof.halts[k] = certificate.halts[k] = halting.halts;
-        proof.may_loop[k] = halting.reason;
+        proof.halts[k] = certificate.halts[k] = halting[k].halts;
+        proof.may_loop[k] = halting[k].reason;
     }
     const std::string text = certificate_text(product, certificate);
 
