@@ -100,6 +100,11 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
                     return proof;
                 }
                 if (found == candidates.end()) {
+                    if (candidates.size() >= limits.max_locations) {
+                        proof.reason =
+                            "the product has more than " + std::to_string(limits.max_locations) + " locations";
+                        return proof;
+                    }
                     Candidate c = witness ? first_candidate(s.to, {*witness}) : Candidate{};
                     c.top = !witness;
                     update(c);

@@ -17,7 +17,8 @@
 
 struct ProofLimits {
     ExploreLimits explore;
-    std::size_t max_questions = 200000;  // to Z3, while looking for the invariant
+    std::size_t max_questions = 50000;  // to Z3, while looking for the invariant
+    std::size_t max_locations = 20000;  // of the product, while looking for it
 };
 
 enum class ProofVerdict { proven, different, unknown };
