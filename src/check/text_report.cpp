@@ -63,8 +63,13 @@ void end_text(Report& report, Output& out) {
     if (const auto& proof = report.proof) {
         const bool partly = std::string_view(proof->verdict) == "PROVEN" && !proof->every_string;
         std::string text = std::string(proof->verdict) + (partly ? " where both halt: " : ": ");
-        if (std::string_view(proof->verdict) == "DIFFERENT")
-            text += "\"" + escape_bytes(proof->counterexample) + "\": ";
-        out_text(out, text + proof->message + "\n");
+        if (std::string_view(proof->verdict) == "DIFFERENT") {
+            text += '"';
+            text += escape_bytes(proof->counterexample);
+            text += "\": ";
+        }
+        text += proof->message;
+        text += '\n';
+        out_text(out, text);
     }
 }
