@@ -105,6 +105,8 @@ void write_machine(std::string& out, const Session& session) {
         write_transition(out, session, transition_at(machine.records, n));
     }
     out += ']';
+    json_key(out, "symbols");
+    json_string(out, sorted_symbols(machine_symbols(machine)));
     std::string dot;
     Output drawing = string_output(dot);
     write_drawing(machine, drawing);

@@ -31,7 +31,7 @@ test('a long run stays in the worker: the page answers, and an edit cancels it',
   const status = await settled(page);
   assert.equal(status.steps, 100000000);
   assert.equal(status.outcome, 'UNKNOWN');
-  assert.equal(await page.$eval('#verdict', (e) => e.textContent), 'UNKNOWN (no halt or loop proof within 100000000 steps)');
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent), 'UNKNOWN (no halt or loop proof within 100,000,000 steps)');
 
   // A new run, given up half way by an edit of the input: no verdict comes.
   await typeInput(page, 'a'.repeat(25));
