@@ -240,7 +240,8 @@ async function main() {
 
   const current = () => ({ description: machineText(), input: runView.input, tests: tests.text, reference: referenceText() });
   // An exercise's own work is kept apart, under the link's start.
-  const keyOf = () => (exercise ? `ctrsim.exercise.${location.hash.slice(3, 67)}` : STORAGE_KEY);
+  const exerciseKey = exercise ? `ctrsim.exercise.${location.hash.slice(3, 67)}` : null;
+  const keyOf = () => exerciseKey ?? STORAGE_KEY;
   let keeping = null;
   function keep() {
     clearTimeout(keeping);

@@ -91,13 +91,15 @@ function firefoxPath() {
 
 // Headless Chromium (or Firefox) with a fresh profile. Chromium's sandbox is
 // turned off only when running as root, where it will not start with it.
-export async function launch() {
+// Firefox over BiDi has no per-page colour scheme: `dark` starts one whose
+// pages all prefer dark.
+export async function launch({ dark = false } = {}) {
   if (inFirefox) {
-    const browser = await puppeteer.launch({
-      browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000,
-      extraPrefsFirefox: { 'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true },
+    const prefs = { 'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true };
+    if (dark) prefs['layout.css.prefers-color-scheme.content-override'] = 0;
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000, extraPrefsFirefox: prefs,
     });
-    return browser;
   }
   const profile = await mkdtemp(path.join(tmpdir(), 'ctrsim-chromium-'));
   const args = [
