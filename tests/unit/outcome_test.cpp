@@ -35,8 +35,9 @@ const std::string dropped_and_grown = [] {
     std::string text = "(#, , *, *) -> (#1, +, +)\n";
     for (int i = 1; i < 15; ++i)
         text += "(#" + std::to_string(i) + ", , *, *) -> (#" + (i < 14 ? std::to_string(i + 1) : "x") + ", =, =)\n";
-    return text + "(#x, , *, >) -> (#y, =, -)\n(#y, , *, =) -> (#z, =, +)\n(#z, , *, *) -> (#x, =, +)\n"
-                  "(#y, , *, >) -> (#h, =, =)\n";
+    return text +
+           "(#x, , *, >) -> (#y, =, -)\n(#y, , *, =) -> (#z, =, +)\n(#z, , *, *) -> (#x, =, +)\n"
+           "(#y, , *, >) -> (#h, =, =)\n";
 }();
 // #f fills c2 to 2, which #d and #e drain in rounds of two moves; c1 grows
 // by 3 a period of 7. The checkpoint of step 31 is #e in the middle of a
