@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/escape.h"
 #include "machine/stepping.h"
 #include "machine/trace_format.h"
 
@@ -33,6 +34,9 @@ const Transition* find_transition(const Machine& machine, int32_t state, int ch,
 }
 
 void print_ID(const Machine& machine, Output& out, int32_t state, std::string_view unread, Counter c1, Counter c2) {
+    // A terminal is shown the input escaped when it holds bytes that are not
+    // printable; the escaped text is printable.
+    if (out.terminal && !printable(unread)) return print_ID(machine, out, state, escape_bytes(unread), c1, c2);
     const std::string_view name = state_name(machine, state);
     const std::size_t limit = trace_line_limit(name.size(), unread.size());
     if (limit <= out.room) {
@@ -80,7 +84,8 @@ void print_line(const Machine& machine, Output& out, TraceFields& fields, const 
         format_name_field(cached.field, name);
     }
     if (fields.unread_data != at.unread.data() || fields.unread_size != at.unread.size()) {
-        if (at.unread.size() > 20) return print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
+        if (at.unread.size() > 20 || (out.terminal && !printable(at.unread)))
+            return print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
         fields.unread_data = at.unread.data();
         fields.unread_size = at.unread.size();
         format_unread_field(fields.unread_field, at.unread);
