@@ -34,6 +34,7 @@ Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line)
     o.room = room;
     o.fd = fd;
     o.each_line = each_line;
+    o.terminal = isatty(fd) != 0;
     return o;
 }
 
@@ -120,7 +121,8 @@ void end_program(int status) {
 }
 
 void end_with(const Failure& failure) {
-    out_text(standard_error(), failure.message);
+    Output& err = standard_error();
+    out_text(err, err.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
     out_flush(standard_error());
     end_program(failure.status);
 }

@@ -18,6 +18,7 @@ struct Output {
     int fd = -1;                  // drained to this descriptor,
     std::string* text = nullptr;  // or else appended to this string
     bool each_line = false;       // drain whenever a committed write ends a line
+    bool terminal = false;        // a terminal: input bytes that are not printable are shown escaped
     std::unique_ptr<char[]> storage;
 };
 

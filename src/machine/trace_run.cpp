@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/escape.h"
 #include "machine/counter_text.h"
 #include "machine/selection.h"
 #include "machine/simulator.h"
@@ -49,7 +50,8 @@ struct Trace {
 
     void read(std::string_view rest) {
         unread = rest;
-        unread_fits = rest.size() <= 20;
+        // A terminal is shown input that is not printable escaped, by print_ID.
+        unread_fits = rest.size() <= 20 && !(out.terminal && !printable(rest));
         if (unread_fits) format_unread_field(unread_field, rest);
     }
 };
