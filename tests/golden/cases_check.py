@@ -22,7 +22,10 @@ BROKEN = b"(#, a, *, *) -> (#q, =, =)\n\n(#, bb, *, *) -> (#q, =, =)\n(#q, , *, 
 # 4000 lines of a^n b^n and a^n b^(n-1) of varied lengths, about 350 KB.
 LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"reject %s%s" % (b"a" * n, b"b" * (n - 1))
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
-USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --help | --version\n")
 
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,

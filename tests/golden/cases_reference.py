@@ -29,9 +29,10 @@ ANBN_GROWS_ON_B = ANBN + (b"(#, b, =, *) -> (#g, =, =)\n(#g, , >, *) -> (#g, -, 
                           b"(#h, , *, >) -> (#h, +, -)\n(#h, , *, =) -> (#g, =, =)\n")
 
 REF = ("--reference", "ref.ctr", "{desc}")
-USAGE = (b"Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--max-steps N] [--format text|json|junit]\n")
-OLD_USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --help | --version\n")
 B_LOOPS = (b"expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got a run that loops forever: from step 2,"
            b" every step it returns to #l with c1 + 1")
 LOOPS_AT_ONCE = b"got a run that loops forever: from step 0, every step it returns to # with the same counters"
@@ -263,7 +264,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("unknown format", desc=ANBN, args=REF + ("--format", "xml"), stderr=USAGE, status=2),
     case("unknown option", desc=ANBN, args=REF + ("--everything",), stderr=USAGE, status=2),
     case("the enumeration's options need a reference", desc=ANBN, args=("{desc}", "t.tests", "--all"),
-         files={"t.tests": b""}, stderr=OLD_USAGE, status=2),
+         files={"t.tests": b""}, stderr=USAGE, status=2),
     case("an alphabet needs a reference", desc=ANBN, args=("{desc}", "t.tests", "--alphabet=ab"),
-         files={"t.tests": b""}, stderr=OLD_USAGE, status=2),
+         files={"t.tests": b""}, stderr=USAGE, status=2),
 ]
