@@ -20,11 +20,12 @@ namespace {
 // large block, with few system calls and wake-ups on either side.
 char stdout_buffer[4 * output_room];
 char stderr_buffer[4096];
+int write_error_status = 1;
 
 [[noreturn]] void fail_write(Output& out, int error) {
     out.used = 0;
     std::fprintf(stderr, "Error: cannot write to standard output: %s\n", std::strerror(error));
-    std::exit(1);
+    std::exit(write_error_status);
 }
 
 Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line) {
@@ -109,6 +110,8 @@ void out_int(Output& out, int64_t value) {
     char* at = out_reserve(out, 24);
     out_commit(out, std::to_chars(at, at + 24, value).ptr);
 }
+
+void set_write_error_status(int status) { write_error_status = status; }
 
 void end_program(int status) {
     out_flush(standard_error());
