@@ -106,10 +106,17 @@ export function createTestsView({ checker, prepare, description, reference, boun
         return;
       }
       const over = `over "${answer.alphabet}" up to length ${maxLength}`;
+      if (answer.same && answer.undecided) {
+        // Not a pass: the reference reaches the step bound on these strings,
+        // so nothing is expected of the machine there.
+        place.className = 'compare-result undecided';
+        place.textContent = `No difference on ${count(answer.strings, 'string')} ${over}, ` +
+          `but ${number(answer.undecided)} undecided: the reference reaches the step bound on them.`;
+        return;
+      }
       if (answer.same) {
         place.className = 'compare-result same';
-        place.textContent = `Same outcomes on all ${count(answer.strings, 'string')} ${over}` +
-          (answer.undecided ? ` (${number(answer.undecided)} undecided within the step bound)` : '') + '.';
+        place.textContent = `Same outcomes on all ${count(answer.strings, 'string')} ${over}.`;
         return;
       }
       counterexample(place, `Shortest counterexample ${over}`,
