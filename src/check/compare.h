@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,18 @@ struct ComparePlan {
     std::size_t list_limit;  // with `all`: how many differences to keep, the first ones
 };
 
+// The strings of one length that were compared.
+struct LengthTally {
+    uint64_t strings = 0, differences = 0, undecided = 0;
+    std::optional<std::string> first_difference;  // in byte order
+};
+
 struct Comparison {
     std::vector<std::string> differences;  // in length-then-byte order: the first one, or the first list_limit
     uint64_t strings = 0;  // compared: every one, or, when stopped at the first difference, those up to it
     uint64_t difference_count = 0;
-    uint64_t undecided = 0;  // compared strings on which either run reached the step bound undecided
+    uint64_t undecided = 0;            // compared strings on which either run reached the step bound undecided
+    std::vector<LengthTally> lengths;  // 0 to max_length, covering the same strings as the totals
 };
 
 // Two outcomes differ when both are decided and not the same; a LOOP

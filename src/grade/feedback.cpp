@@ -1,0 +1,145 @@
+#include "grade/feedback.h"
+
+#include <algorithm>
+#include <set>
+
+#include "check/trace_lines.h"
+#include "grade/item_text.h"
+#include "lint/format.h"
+
+namespace {
+
+std::string points(const Grade& grade) {
+    std::string text = std::to_string(grade.score) + " of " + std::to_string(grade.maximum) + " points";
+    if (grade.standing == Standing::loaded && grade.score != grade.passed)
+        text += " (all or nothing: " + std::to_string(grade.passed) + " of " + std::to_string(grade.maximum) +
+                " parts agree)";
+    return text;
+}
+
+// The shortest string that the student may see failing: of the lengths,
+// else of the lines that are not hidden.
+const std::string* visible_counterexample(const Course& course, const Grade& grade, std::size_t& item) {
+    for (item = 0; item < grade.lengths.size(); ++item)
+        if (grade.lengths[item].mark == Mark::failed) return &*grade.lengths[item].tally.first_difference;
+    for (std::size_t i = 0; i < course.lines.size(); ++i) {
+        if (course.lines[i].hidden || grade.lines[i].mark != Mark::failed) continue;
+        item = grade.lengths.size() + i;
+        return &course.lines[i].text;
+    }
+    return nullptr;
+}
+
+// Both traces in two columns, ">" before the first step where the
+// configurations differ or one run has ended.
+std::string side_by_side(const Course& course, const Grade& grade, const std::string& text, const Outcome& expected,
+                         const Outcome& outcome) {
+    const std::vector<TraceLine> left = trace_lines(course.reference, text, expected.run.steps);
+    const std::vector<TraceLine> right = trace_lines(grade.machine, text, outcome.run.steps);
+    std::size_t width = std::string("the reference").size();
+    for (const TraceLine& line : left) width = std::max(width, trace_line_text(line).size());
+    std::size_t part = std::max(left.size(), right.size());
+    for (std::size_t step = 0; step < std::max(left.size(), right.size()); ++step) {
+        if (step < left.size() && step < right.size() && left[step].configuration == right[step].configuration)
+            continue;
+        part = step;
+        break;
+    }
+    const auto cell = [](const std::vector<TraceLine>& lines, std::size_t step) {
+        return step < lines.size() ? trace_line_text(lines[step]) : std::string();
+    };
+    const auto row = [&](const std::string& mark, const std::string& step, const std::string& a, const std::string& b) {
+        std::string line = mark + std::string(5 - std::min<std::size_t>(5, step.size()), ' ') + step + "  " + a;
+        if (!b.empty()) line += std::string(width - a.size(), ' ') + "  |  " + b;
+        return line + "\n";
+    };
+    std::string out = row(" ", "step", "the reference", grade.file);
+    for (std::size_t step = 0; step < std::max(left.size(), right.size()); ++step)
+        out += row(step == part ? ">" : " ", std::to_string(step), cell(left, step), cell(right, step));
+    for (const auto& [lines, outcome_steps, who] :
+         {std::tuple{&left, expected.run.steps, "the reference"}, {&right, outcome.run.steps, "your machine"}}) {
+        if (outcome_steps >= lines->size())
+            out += "... " + std::to_string(outcome_steps + 1 - lines->size()) + " more steps of " + who + "\n";
+    }
+    if (part < std::max(left.size(), right.size())) out += "They part at step " + std::to_string(part) + ".\n";
+    return out;
+}
+
+std::string loaded_feedback(const Course& course, const Grade& grade) {
+    std::string out = grade.file + ": " + points(grade) + "\n";
+    if (grade.passed == grade.maximum) {
+        return out + "It agrees with the reference on every string up to length " +
+               std::to_string(course.options.max_length) + (course.lines.empty() ? "" : " and on every test") + ".\n";
+    }
+    out += "\n";
+    for (std::size_t item = 0; item < grade.lengths.size(); ++item)
+        if (grade.lengths[item].mark != Mark::passed)
+            out += item_name(course, item) + ": " + item_detail(course, grade, item) + "\n";
+    std::size_t item = 0;
+    if (const std::string* text = visible_counterexample(course, grade, item)) {
+        const bool of_length = item < grade.lengths.size();
+        const Outcome& expected =
+            of_length ? *grade.lengths[item].expected : course.lines[item - grade.lengths.size()].reference;
+        const Outcome& outcome =
+            of_length ? *grade.lengths[item].outcome : grade.lines[item - grade.lengths.size()].outcome;
+        out += "\nThe shortest counterexample, " + shown_string(*text) + ": " +
+               expected_got(course, grade, expected, outcome) + "\n" +
+               side_by_side(course, grade, *text, expected, outcome);
+    }
+    std::string failed_lines;
+    int hidden_failed = 0;
+    for (std::size_t i = 0; i < course.lines.size(); ++i) {
+        if (grade.lines[i].mark == Mark::passed) continue;
+        if (course.lines[i].hidden) {
+            ++hidden_failed;
+            continue;
+        }
+        const std::size_t line_item = grade.lengths.size() + i;
+        failed_lines += item_name(course, line_item) + ": " + item_detail(course, grade, line_item) + "\n";
+    }
+    if (!failed_lines.empty()) out += "\nTests that did not pass:\n" + failed_lines;
+    if (hidden_failed != 0) {
+        out += '\n';
+        out += counted(hidden_failed, "hidden test", "hidden tests") + " did not pass.\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string diagnostics_text(const Grade& grade) {
+    std::string out;
+    for (const Diagnostic& d : grade.diagnostics) out += format_diagnostic(d, grade.file, grade.bytes, false);
+    return out;
+}
+
+std::string feedback_text(const Course& course, const Grade& grade) {
+    switch (grade.standing) {
+        case Standing::loaded: return loaded_feedback(course, grade);
+        case Standing::refused:
+            return grade.file + " does not load: " + points(grade) + "\n\nctrsim says: " + grade.message + "\n" +
+                   diagnostics_text(grade);
+        case Standing::error: return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
+    }
+    return "";
+}
+
+std::vector<std::string> feedback_names(const std::vector<const char*>& paths) {
+    std::vector<std::string> names;
+    std::set<std::string> taken;
+    for (const char* path : paths) {
+        std::string base;
+        for (const char* p = path; *p != '\0' && base.size() < 200; ++p) {
+            const char c = *p;
+            const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                              c == '-' || c == '_';
+            if (kept || !base.empty()) base += kept ? c : '_';
+        }
+        base.erase(0, base.find_first_not_of('.'));
+        if (base.empty()) base = "submission";
+        std::string name = base + ".txt";
+        for (int n = 2; !taken.insert(name).second; ++n) name = base + "-" + std::to_string(n) + ".txt";
+        names.push_back(std::move(name));
+    }
+    return names;
+}
