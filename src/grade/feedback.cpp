@@ -65,16 +65,22 @@ std::string side_by_side(const Course& course, const Grade& grade, const std::st
     return out;
 }
 
+// The sections, a blank line between two: the lengths that did not pass,
+// the counterexample, the lines that did not pass, the hidden ones counted.
 std::string loaded_feedback(const Course& course, const Grade& grade) {
     std::string out = grade.file + ": " + points(grade) + "\n";
     if (grade.passed == grade.maximum) {
         return out + "It agrees with the reference on every string up to length " +
                std::to_string(course.options.max_length) + (course.lines.empty() ? "" : " and on every test") + ".\n";
     }
-    out += "\n";
+    const auto section = [&out](const std::string& text) {
+        if (!text.empty()) out += "\n" + text;
+    };
+    std::string lengths;
     for (std::size_t item = 0; item < grade.lengths.size(); ++item)
         if (grade.lengths[item].mark != Mark::passed)
-            out += item_name(course, item) + ": " + item_detail(course, grade, item) + "\n";
+            lengths += item_name(course, item) + ": " + item_detail(course, grade, item) + "\n";
+    section(lengths);
     std::size_t item = 0;
     if (const std::string* text = visible_counterexample(course, grade, item)) {
         const bool of_length = item < grade.lengths.size();
@@ -82,26 +88,23 @@ std::string loaded_feedback(const Course& course, const Grade& grade) {
             of_length ? *grade.lengths[item].expected : course.lines[item - grade.lengths.size()].reference;
         const Outcome& outcome =
             of_length ? *grade.lengths[item].outcome : grade.lines[item - grade.lengths.size()].outcome;
-        out += "\nThe shortest counterexample, " + shown_string(*text) + ": " +
-               expected_got(course, grade, expected, outcome) + "\n" +
-               side_by_side(course, grade, *text, expected, outcome);
+        section("The shortest counterexample, " + shown_string(*text) + ": " +
+                expected_got(course, grade, expected, outcome) + "\n" +
+                side_by_side(course, grade, *text, expected, outcome));
     }
-    std::string failed_lines;
-    int hidden_failed = 0;
+    std::string lines;
+    int hidden = 0;
     for (std::size_t i = 0; i < course.lines.size(); ++i) {
         if (grade.lines[i].mark == Mark::passed) continue;
         if (course.lines[i].hidden) {
-            ++hidden_failed;
+            ++hidden;
             continue;
         }
         const std::size_t line_item = grade.lengths.size() + i;
-        failed_lines += item_name(course, line_item) + ": " + item_detail(course, grade, line_item) + "\n";
+        lines += item_name(course, line_item) + ": " + item_detail(course, grade, line_item) + "\n";
     }
-    if (!failed_lines.empty()) out += "\nTests that did not pass:\n" + failed_lines;
-    if (hidden_failed != 0) {
-        out += '\n';
-        out += counted(hidden_failed, "hidden test", "hidden tests") + " did not pass.\n";
-    }
+    if (!lines.empty()) section("Tests that did not pass:\n" + lines);
+    if (hidden != 0) section(counted(hidden, "hidden test", "hidden tests") + " did not pass.\n");
     return out;
 }
 
@@ -133,9 +136,9 @@ std::vector<std::string> feedback_names(const std::vector<const char*>& paths) {
             const char c = *p;
             const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                               c == '-' || c == '_';
-            if (kept || !base.empty()) base += kept ? c : '_';
+            base += kept ? c : '_';
         }
-        base.erase(0, base.find_first_not_of('.'));
+        base.erase(0, base.find_first_not_of("._"));
         if (base.empty()) base = "submission";
         std::string name = base + ".txt";
         for (int n = 2; !taken.insert(name).second; ++n) name = base + "-" + std::to_string(n) + ".txt";

@@ -20,6 +20,6 @@ std::string diagnostics_text(const Grade& grade);
 
 // A file name in the feedback folder for each submission, in order: the
 // path with every byte but letters, digits, '.', '-' and '_' turned into
-// '_', no leading '.', at most 200 bytes, ".txt" added, and "-2", "-3"...
+// '_', without the dots and '_' it begins with, at most 200 bytes, ".txt" added, and "-2", "-3"...
 // before it when two paths give the same name. Never a path.
 std::vector<std::string> feedback_names(const std::vector<const char*>& paths);

@@ -48,7 +48,12 @@ std::string shown_string(const std::string& text) {
 std::string item_name(const Course& course, std::size_t item) {
     if (item <= course.options.max_length) return "strings of length " + std::to_string(item);
     const GradedLine& line = course.lines[item - course.options.max_length - 1];
-    return std::string(line.file) + ":" + std::to_string(line.line) + ": " + shown_string(line.text);
+    // The students on a platform see the tests file, not the grader's folders.
+    std::string_view file = line.file;
+    const GradebookFormat format = course.options.format;
+    if (format == GradebookFormat::gradescope || format == GradebookFormat::prairielearn)
+        file.remove_prefix(file.find_last_of('/') + 1);
+    return std::string(file) + ":" + std::to_string(line.line) + ": " + shown_string(line.text);
 }
 
 Mark item_mark(const Grade& grade, std::size_t item) {

@@ -12,7 +12,8 @@ const char* mark_name(Mark mark);     // "passed", "failed", "undecided"
 const char* standing_name(Standing);  // "loaded", "refused", "error"
 
 // Items are numbered: the lengths 0 to max_length, then the graded lines.
-// "strings of length 3"; "tests.txt:4: \"aabb\"".
+// "strings of length 3"; "tests.txt:4: \"aabb\"", with the tests file as
+// given, or its base name alone on the platforms.
 std::string item_name(const Course& course, std::size_t item);
 Mark item_mark(const Grade& grade, std::size_t item);
 bool item_hidden(const Course& course, std::size_t item);
