@@ -39,7 +39,13 @@ def schema(name):
         return json.load(f)
 
 
-def run(script, root, path):
+def run(script, root, path, submission, folder, results_schema, what):
+    """Puts the submission's files in root/folder, runs the script and
+    returns its results, checked against the schema."""
+    os.makedirs(os.path.join(root, folder))
+    for file, data in submission.items():
+        with open(os.path.join(root, folder, file), "wb") as f:
+            f.write(data)
     env = dict(os.environ, AUTOGRADER_ROOT=root, PATH=path)
     done = subprocess.run([script], env=env, capture_output=True, timeout=60)
     results = os.path.join(root, "results", "results.json")
@@ -49,7 +55,12 @@ def run(script, root, path):
     with open(results, "rb") as f:
         data = f.read()
     expect(len(data) < 1 << 20, "%s: results of %d bytes" % (script, len(data)))
-    return json.loads(data)
+    results = json.loads(data)
+    try:
+        jsonschema.validate(results, results_schema)
+    except jsonschema.ValidationError as e:
+        problems.append("%s: %s" % (what, e.message))
+    return results
 
 
 def check_gradescope(bin_dir, repository, work):
@@ -72,17 +83,8 @@ def check_gradescope(bin_dir, repository, work):
         if reference is not None:
             with open(os.path.join(root, "source", "reference.ctr"), "wb") as f:
                 f.write(reference)
-        os.makedirs(os.path.join(root, "submission"))
-        for file, data in submission.items():
-            with open(os.path.join(root, "submission", file), "wb") as f:
-                f.write(data)
-        results = run(os.path.join(root, "source", "run_autograder"), root, path)
-        if results is not None:
-            try:
-                jsonschema.validate(results, results_schema)
-            except jsonschema.ValidationError as e:
-                problems.append("gradescope %s: %s" % (name, e.message))
-        return results or {}
+        return run(os.path.join(root, "source", "run_autograder"), root, path, submission, "submission",
+                   results_schema, "gradescope " + name) or {}
 
     right = grade("right", {"machine.ctr": ANBN})
     expect(right.get("score") == MAXIMUM, "gradescope right: score %r" % right.get("score"))
@@ -132,18 +134,8 @@ def check_prairielearn(bin_dir, repository, work):
         with open(os.path.join(root, "tests", "hidden_tests.txt"), "wb") as f:
             f.write(HIDDEN)
         shutil.copytree(os.path.join(folder, "serverFilesCourse"), os.path.join(root, "serverFilesCourse"))
-        os.makedirs(os.path.join(root, "student"))
-        for file, data in submission.items():
-            with open(os.path.join(root, "student", file), "wb") as f:
-                f.write(data)
-        script = os.path.join(root, entry[len("/grade/"):])
-        results = run(script, root, path)
-        if results is not None:
-            try:
-                jsonschema.validate(results, results_schema)
-            except jsonschema.ValidationError as e:
-                problems.append("prairielearn %s: %s" % (name, e.message))
-        return results or {}
+        return run(os.path.join(root, entry[len("/grade/"):]), root, path, submission, "student", results_schema,
+                   "prairielearn " + name) or {}
 
     right = grade("right", {"machine.ctr": ANBN})
     expect(right.get("gradable") is True and right.get("score") == 1, "prairielearn right: %r" % right)
