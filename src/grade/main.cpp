@@ -58,7 +58,8 @@ int grade(int argc, char** argv) {
     const GradeOptions options = parse_grade_command_line(argc, argv);
     const Course course = load_course(options);
     const int folder = options.feedback ? open_feedback_folder(options.feedback) : -1;
-    const std::vector<std::string> names = feedback_names(options.submissions);
+    const std::vector<std::string> names =
+        folder >= 0 ? feedback_names(options.submissions) : std::vector<std::string>();
     Output& out = standard_output();
     out_text(out, gradebook_head(course));
     int status = 0;
