@@ -46,13 +46,13 @@ struct Tally {
 };
 
 // Counts `strings` strings of length `prefix.size() + pad` with the verdicts
-// a and b: those that begin with `prefix`, the first of them in byte order
-// padded with the first symbol. Called in byte order.
-void count(Tally& tally, std::string_view prefix, std::size_t pad, uint64_t strings, Verdict a, Verdict b) {
+// expected and got: those that begin with `prefix`, the first of them in
+// byte order padded with the first symbol. Called in byte order.
+void count(Tally& tally, std::string_view prefix, std::size_t pad, uint64_t strings, Verdict expected, Verdict got) {
     const std::size_t length = prefix.size() + pad;
     tally.strings[length] += strings;
-    if (undecided(a, b)) tally.undecided[length] += strings;
-    if (!differ(a, b)) return;
+    if (undecided(expected)) tally.undecided[length] += strings;
+    if (!differ(expected, got)) return;
     tally.differences[length] += strings;
     if (!tally.first[length]) tally.first[length] = std::string(prefix) + std::string(pad, tally.plan.alphabet[0]);
 }
@@ -92,7 +92,8 @@ Comparison finish(Tally& tally) {
     return result;
 }
 
-// One machine at a node of the tree of strings.
+// One machine at a node of the tree of strings: the reference first, then
+// the description.
 struct Side {
     const Machine* machine;
     Progress progress;  // right after the node's last symbol was read
@@ -151,8 +152,10 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
             side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
             side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
         }
-        const bool unknown = next[0].decided == Verdict::unknown || next[1].decided == Verdict::unknown;
-        if (unknown) {
+        // Below a prefix on which the reference reached the bound every
+        // string is undecided; the description's bound decides nothing
+        // alone, as the reference may still decide the strings below.
+        if (next[0].decided == Verdict::unknown) {
             count_subtree(walk, depth + 1, Verdict::unknown, Verdict::unknown);
         } else if (next[0].decided && next[1].decided) {
             count_subtree(walk, depth + 1, *next[0].decided, *next[1].decided);

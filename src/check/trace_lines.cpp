@@ -5,10 +5,11 @@
 #include "machine/simulator.h"
 #include "machine/stepping.h"
 
-std::vector<TraceLine> trace_lines(const Machine& machine, std::string_view input, uint64_t steps) {
+std::vector<TraceLine> trace_lines(const Machine& machine, std::string_view input, uint64_t steps, bool terminal) {
     std::vector<TraceLine> lines;
     std::string text;
     Output text_out = string_output(text);
+    text_out.terminal = terminal;
     const auto add = [&](const Configuration& at, const Transition* taken) {
         text.clear();
         print_ID(machine, text_out, at.state, at.unread, at.c1, at.c2);
@@ -29,6 +30,7 @@ std::string trace_line_text(const TraceLine& line) {
 }
 
 void write_trace(Output& out, const Machine& machine, std::string_view input, uint64_t steps) {
-    for (const TraceLine& line : trace_lines(machine, input, steps)) out_text(out, trace_line_text(line) + "\n");
+    for (const TraceLine& line : trace_lines(machine, input, steps, out.terminal))
+        out_text(out, trace_line_text(line) + "\n");
     if (steps > shown_steps) out_text(out, "... " + std::to_string(steps - shown_steps) + " more steps\n");
 }

@@ -19,8 +19,10 @@ struct TraceLine {
 };
 
 // The first configuration and the next `steps` ones, at most shown_steps of
-// them.
-std::vector<TraceLine> trace_lines(const Machine& machine, std::string_view input, uint64_t steps);
+// them; for a terminal with the bytes of the input that are not printable
+// escaped.
+std::vector<TraceLine> trace_lines(const Machine& machine, std::string_view input, uint64_t steps,
+                                   bool terminal = false);
 
 // "  #,  ab,   0,   0  (line 5)": a trace line as the reports show it.
 std::string trace_line_text(const TraceLine& line);

@@ -1,11 +1,9 @@
 #include "grade/grading.h"
 
-#include <cerrno>
-#include <cstring>
-
+#include "check/refusal.h"
+#include "common/exit_status.h"
 #include "common/read_file.h"
 #include "lint/lint.h"
-#include "reader/load.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ void compare_lengths(const Course& course, Grade& grade) {
     const ComparePlan plan{
         course.reference, grade.machine, course.alphabet, options.max_length, options.max_steps, true, 1};
     Comparison comparison = compare_sharing_prefixes(plan);
-    for (LengthTally& tally : comparison.lengths) {
+    for (LengthTotals& tally : comparison.lengths) {
         LengthMark mark{std::move(tally), Mark::passed, std::nullopt, std::nullopt};
         mark.mark = mark_of(mark.tally.differences, mark.tally.undecided);
         grade.lengths.push_back(std::move(mark));
@@ -48,7 +46,7 @@ void compare_lines(const Course& course, Grade& grade) {
     for (const GradedLine& line : course.lines) {
         const Outcome outcome = run_to_outcome(grade.machine, line.text, course.options.max_steps);
         const Verdict a = line.reference.verdict, b = outcome.verdict;
-        const Mark mark = mark_of(differ(a, b), undecided(a, b) && !differ(a, b));
+        const Mark mark = mark_of(differ(a, b), undecided(a));
         grade.lines.push_back({mark, outcome});
         if (mark == Mark::failed && !grade.counterexample) grade.counterexample = line.text;
     }
@@ -59,24 +57,20 @@ void compare_lines(const Course& course, Grade& grade) {
 Grade grade_submission(const Course& course, const char* path) {
     Grade grade;
     grade.file = path;
-    if (!read_file(path, grade.bytes)) {
-        grade.standing = Standing::refused;
-        grade.message = "cannot read " + std::string(path) + ": " + std::strerror(errno) + "\n";
-        tally_marks(course, grade);
-        return grade;
-    }
-    grade.diagnostics = lint_description(grade.bytes);
     std::string cautions;
     Output caution_out = string_output(cautions);
-    Loaded loaded = load_from_bytes(grade.bytes, {nullptr, &caution_out, false});
-    if (loaded.failure) {
+    MachineOrRefusal loaded = load_or_refuse(path, caution_out);
+    if (loaded.refusal) {
         grade.standing = Standing::refused;
-        grade.message = loaded.failure->message;
+        grade.message = refusal_message(*loaded.refusal);
+        grade.bytes = std::move(loaded.refusal->bytes);
+        grade.diagnostics = std::move(loaded.refusal->diagnostics);
         tally_marks(course, grade);
         return grade;
     }
     grade.standing = Standing::loaded;
     grade.machine = std::move(loaded.machine);
+    if (read_file(path, grade.bytes)) grade.diagnostics = lint_description(grade.bytes);
     build_selection(grade.machine);
     compare_lengths(course, grade);
     compare_lines(course, grade);
@@ -93,6 +87,6 @@ Grade grade_error(const Course& course, const char* path, std::string message) {
 }
 
 int grade_status(const Grade& grade) {
-    if (grade.standing != Standing::loaded || grade.failed != 0) return 1;
-    return grade.undecided != 0 ? 4 : 0;
+    if (grade.standing != Standing::loaded || grade.failed != 0) return exit_failed;
+    return grade.undecided != 0 ? exit_undecided : exit_passed;
 }

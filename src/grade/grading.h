@@ -15,8 +15,8 @@
 // passed: the submission agrees with the reference on every string of the
 // item, each run decided on both sides. failed: some string differs, or
 // the reference decides it and the submission reaches the step bound.
-// undecided: nothing differs but some string is undecided on both sides;
-// it earns no point.
+// undecided: nothing differs but the reference reaches the step bound on
+// some string; it earns no point.
 enum class Mark { passed, failed, undecided };
 
 // loaded; refused: the description does not load; error: grading it
@@ -24,7 +24,7 @@ enum class Mark { passed, failed, undecided };
 enum class Standing { loaded, refused, error };
 
 struct LengthMark {
-    LengthTally tally;
+    LengthTotals tally;
     Mark mark;
     // failed: the runs on the first string that differs
     std::optional<Outcome> expected, outcome;

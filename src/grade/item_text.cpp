@@ -9,14 +9,14 @@ std::string counted(uint64_t count, const char* one, const char* many) {
 
 std::string expected_got(const Course& course, const Grade& grade, const Outcome& expected, const Outcome& got) {
     const uint64_t max_steps = course.options.max_steps;
-    return "expected " + describe(course.reference, expected, max_steps) + ", got " +
-           describe(grade.machine, got, max_steps);
+    return "expected " + outcome_phrase(course.reference, expected, max_steps) + ", got " +
+           outcome_phrase(grade.machine, got, max_steps);
 }
 
 namespace {
 
 std::string undecided_text(const Course& course) {
-    return "undecided on both machines within " + std::to_string(course.options.max_steps) + " steps";
+    return "the reference has no halt or loop proof within " + std::to_string(course.options.max_steps) + " steps";
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
     const Mark mark = item_mark(grade, item);
     if (item <= course.options.max_length) {
         const LengthMark& length = grade.lengths[item];
-        const LengthTally& tally = length.tally;
+        const LengthTotals& tally = length.tally;
         switch (mark) {
             case Mark::passed:
                 return tally.strings == 1 ? "agrees on the 1 string"
@@ -83,8 +83,8 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
                        shown_string(*tally.first_difference) + ": " +
                        expected_got(course, grade, *length.expected, *length.outcome);
             case Mark::undecided:
-                return std::to_string(tally.undecided) + " of " + counted(tally.strings, "string", "strings") + " " +
-                       undecided_text(course) + ", no difference";
+                return "no difference, but " + undecided_text(course) + " on " + std::to_string(tally.undecided) +
+                       " of " + counted(tally.strings, "string", "strings");
         }
     }
     const std::size_t index = item - course.options.max_length - 1;
@@ -93,7 +93,7 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
     switch (mark) {
         case Mark::passed: return std::string("agrees: ") + verdict_name(result.outcome.verdict);
         case Mark::failed: return expected_got(course, grade, line.reference, result.outcome);
-        case Mark::undecided: return undecided_text(course);
+        case Mark::undecided: return "undecided: " + undecided_text(course);
     }
     return "";
 }
