@@ -32,22 +32,14 @@ def make_class(examples, work, count):
     folder = os.path.join(work, "class")
     os.makedirs(folder, exist_ok=True)
     paths = []
-    for i in range(count):
-        if i % 5 == 0:
-            text = RIGHT
-        elif i % 5 == 1:
-            text = generated_machines.render(generated_machines.generate_transfers(rng))
-        else:
-            text = generated_machines.render(generated_machines.mutate(records, rng))
+    for i, text in enumerate(generated_machines.variant_class(rng, records, count, right=RIGHT)):
         path = os.path.join(folder, "s%04d.ctr" % i)
         with open(path, "wb") as f:
             f.write(text)
         paths.append(path)
     tests = os.path.join(work, "grade.tests")
     with open(tests, "wb") as f:
-        for _ in range(200):
-            s = "".join(rng.choice("ab") for _ in range(rng.randint(0, 40)))
-            f.write(("%s %s\n" % ("accept" if s.count("a") == s.count("b") else "reject", s)).encode())
+        f.write(generated_machines.equal_ab_lines(rng, 200, 40))
     return paths, tests
 
 

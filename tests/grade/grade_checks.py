@@ -34,13 +34,7 @@ def same_whatever_jobs(grade, examples, work):
     with open(reference, "rb") as f:
         records = generated_machines.parse(f.read())
     paths = []
-    for i in range(60):
-        if i % 10 == 9:
-            text = b"(#, a, *, =) -> (#, +,\n"  # does not load
-        elif i % 3 == 0:
-            text = generated_machines.render(generated_machines.generate_transfers(rng))
-        else:
-            text = generated_machines.render(generated_machines.mutate(records, rng))
+    for i, text in enumerate(generated_machines.variant_class(rng, records, 60, refused_every=10)):
         path = os.path.join(work, "class", "s%02d.ctr" % i)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -48,9 +42,7 @@ def same_whatever_jobs(grade, examples, work):
         paths.append(path)
     tests = os.path.join(work, "class.tests")
     with open(tests, "wb") as f:
-        for _ in range(30):
-            s = "".join(rng.choice("ab") for _ in range(rng.randint(0, 16)))
-            f.write(("%s %s\n" % ("accept" if s.count("a") == s.count("b") else "reject", s)).encode())
+        f.write(generated_machines.equal_ab_lines(rng, 30, 16))
     books = {}
     for jobs in (1, 3, 16):
         for form in ("csv", "json"):
