@@ -30,21 +30,22 @@ const std::string* visible_counterexample(const Course& course, const Grade& gra
     return nullptr;
 }
 
+// The steps shown after the one where the traces part.
+constexpr std::size_t steps_after_parting = 20;
+
 // Both traces in two columns, ">" before the first step where the
-// configurations differ or one run has ended.
+// configurations differ or one run has ended, up to some steps after it.
 std::string side_by_side(const Course& course, const Grade& grade, const std::string& text, const Outcome& expected,
                          const Outcome& outcome) {
     const std::vector<TraceLine> left = trace_lines(course.reference, text, expected.run.steps);
     const std::vector<TraceLine> right = trace_lines(grade.machine, text, outcome.run.steps);
+    const std::size_t longer = std::max(left.size(), right.size());
+    std::size_t part = 0;
+    while (part < std::min(left.size(), right.size()) && left[part].configuration == right[part].configuration) ++part;
+    const std::size_t rows = std::min(longer, part + steps_after_parting + 1);
     std::size_t width = std::string("the reference").size();
-    for (const TraceLine& line : left) width = std::max(width, trace_line_text(line).size());
-    std::size_t part = std::max(left.size(), right.size());
-    for (std::size_t step = 0; step < std::max(left.size(), right.size()); ++step) {
-        if (step < left.size() && step < right.size() && left[step].configuration == right[step].configuration)
-            continue;
-        part = step;
-        break;
-    }
+    for (std::size_t step = 0; step < std::min(rows, left.size()); ++step)
+        width = std::max(width, trace_line_text(left[step]).size());
     const auto cell = [](const std::vector<TraceLine>& lines, std::size_t step) {
         return step < lines.size() ? trace_line_text(lines[step]) : std::string();
     };
@@ -54,14 +55,14 @@ std::string side_by_side(const Course& course, const Grade& grade, const std::st
         return line + "\n";
     };
     std::string out = row(" ", "step", "the reference", grade.file);
-    for (std::size_t step = 0; step < std::max(left.size(), right.size()); ++step)
+    for (std::size_t step = 0; step < rows; ++step)
         out += row(step == part ? ">" : " ", std::to_string(step), cell(left, step), cell(right, step));
-    for (const auto& [lines, outcome_steps, who] :
+    for (const auto& [lines, steps, who] :
          {std::tuple{&left, expected.run.steps, "the reference"}, {&right, outcome.run.steps, "your machine"}}) {
-        if (outcome_steps >= lines->size())
-            out += "... " + std::to_string(outcome_steps + 1 - lines->size()) + " more steps of " + who + "\n";
+        const std::size_t shown = std::min(rows, lines->size());
+        if (steps + 1 > shown) out += "... " + std::to_string(steps + 1 - shown) + " more steps of " + who + "\n";
     }
-    if (part < std::max(left.size(), right.size())) out += "They part at step " + std::to_string(part) + ".\n";
+    if (part < longer) out += "They part at step " + std::to_string(part) + ".\n";
     return out;
 }
 
