@@ -121,7 +121,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("bytes above 0x7F sort after ASCII, also in JSON", desc=A_STAR_E9,
          args=REF + ("--max-length", "1", "--format", "json", "--all"), files={"ref.ctr": A_STAR},
          stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
-                b'  "max_steps": 1000000,\n  "alphabet": "a\\u00E9",\n  "max_length": 1,\n  "cases": [\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "a\\u00E9",\n  "max_length": 1,\n  "cases": [\n'
                 b'    {"line": null, "string": "\\u00E9", "expected": "REJECT", "passed": false, "outcome": "ACCEPT",'
                 b' "state": "#", "c1": 0, "c2": 0, "input_left": false, "steps": 1,'
                 b' "reference": {"outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}}\n'
