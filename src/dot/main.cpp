@@ -1,13 +1,118 @@
-// ctrsim-dot DESCRIPTION: writes the machine as a Graphviz drawing.
+// ctrsim-dot [--format dot|tikz] [--layout PLAIN] [--standalone] DESCRIPTION
+// ctrsim-dot --trace STRING [--standalone] DESCRIPTION
+// The machine as a Graphviz drawing or a TikZ picture, or one run of it as
+// a LaTeX table.
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "common/output.h"
+#include "common/read_file.h"
 #include "dot/drawing.h"
+#include "dot/graphviz.h"
+#include "dot/layout.h"
+#include "dot/tikz.h"
+#include "dot/trace_table.h"
 #include "reader/load.h"
 
 namespace {
 
+constexpr const char* usage =
+    "Usage: ctrsim-dot [--format dot|tikz] [--layout PLAIN] [--standalone] DESCRIPTION\n"
+    "       ctrsim-dot --trace STRING [--standalone] DESCRIPTION\n";
+
+// ctrsim runs at most this many bytes of a line as one string.
+constexpr std::size_t longest_string = 128;
+
+struct Options {
+    const char* description = nullptr;
+    bool tikz = false;
+    bool format_given = false;
+    const char* layout = nullptr;
+    const char* trace = nullptr;
+    bool standalone = false;
+};
+
+bool valid(const Options& o) {
+    if (o.description == nullptr) return false;
+    if (o.trace != nullptr) return !o.format_given && o.layout == nullptr;
+    return o.tikz || (o.layout == nullptr && !o.standalone);
+}
+
+// Options take their value as the next argument or after "=".
+Options parse_command_line(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (options.description != nullptr) end_with({usage, 1});
+            options.description = argv[i];
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        if (name == "--standalone" && equals == std::string_view::npos) {
+            options.standalone = true;
+            continue;
+        }
+        const char* value = nullptr;
+        if (equals != std::string_view::npos)
+            value = argv[i] + equals + 1;
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else
+            end_with({usage, 1});
+        if (name == "--format" && (std::strcmp(value, "dot") == 0 || std::strcmp(value, "tikz") == 0)) {
+            options.tikz = std::strcmp(value, "tikz") == 0;
+            options.format_given = true;
+        } else if (name == "--layout") {
+            options.layout = value;
+        } else if (name == "--trace") {
+            options.trace = value;
+        } else {
+            end_with({usage, 1});
+        }
+    }
+    if (!valid(options)) end_with({usage, 1});
+    return options;
+}
+
+// The layout from the file given, else from Graphviz's dot.
+Layout layout_of(const Machine& machine, const char* file) {
+    std::string plain;
+    std::string source = "Graphviz's layout";
+    if (file != nullptr) {
+        if (!read_file(file, plain))
+            end_with({"ctrsim-dot: cannot read " + std::string(file) + ": " + std::strerror(errno) + "\n", 2});
+        source = file;
+    } else {
+        std::string drawing;
+        Output out = string_output(drawing);
+        write_drawing(machine, out);
+        out_flush(out);
+        if (const std::optional<Failure> failure = run_dot_plain(drawing, plain)) end_with(*failure);
+    }
+    std::string error;
+    std::optional<Layout> layout = read_plain_layout(plain, machine, error);
+    if (!layout) end_with({"ctrsim-dot: " + source + ": " + error + "\n", 2});
+    return std::move(*layout);
+}
+
 int draw(int argc, char** argv) {
-    if (argc != 2) end_with({"Usage: ctrsim-dot DESCRIPTION\n", 1});
-    write_drawing(load_or_exit(argv[1]), standard_output());
+    const Options options = parse_command_line(argc, argv);
+    if (options.trace != nullptr && std::strlen(options.trace) > longest_string)
+        end_with({"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has " +
+                      std::to_string(std::strlen(options.trace)) + "\n",
+                  1});
+    const Machine machine = load_or_exit(options.description);
+    if (options.trace != nullptr)
+        write_trace_table(machine, options.trace, standard_output(), options.standalone);
+    else if (options.tikz)
+        write_tikz(machine, layout_of(machine, options.layout), standard_output(), options.standalone);
+    else
+        write_drawing(machine, standard_output());
     return 0;
 }
 
