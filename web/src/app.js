@@ -3,6 +3,7 @@
 import examples from 'ctrsim-examples';
 import { createEditor, positionOf } from './editor.js';
 import { createDiagram } from './diagram.js';
+import { setupExport } from './export.js';
 import { createRunView } from './run-view.js';
 import { createTestsView } from './tests-view.js';
 import { startWorker, connect } from './workers.js';
@@ -105,6 +106,15 @@ async function main() {
       status.textContent = answer.failure.message;
     }
   }
+
+  setupExport({
+    container: $('export'),
+    diagram: $('diagram'),
+    draw,
+    engine,
+    machine: () => (analysed.text === machine.text() && analysed.answer?.loaded
+      ? { description: analysed.text, dot: analysed.answer.dot } : null),
+  });
 
   const machine = createEditor({
     parent: $('editor'),
