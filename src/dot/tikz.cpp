@@ -1,5 +1,6 @@
 #include "dot/tikz.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -61,6 +62,7 @@ struct EdgeShape {
     bool curved = false;
     int out = 0;
     int in = 0;
+    int looseness = 10;  // in tenths
     bool swap = false;
 };
 
@@ -106,6 +108,21 @@ EdgeShape shape_between(const Layout& layout, const DrawnEdge& edge, bool has_re
         shape.curved = true;
         shape.out = angle(p[0], p[1]);
         shape.in = angle(p[p.size() - 1], p[p.size() - 2]);
+        // TikZ's curve puts its control points 0.3915 times the distance
+        // times the looseness along those directions, and so its middle
+        // 3/8 of their sum away from the straight line: the looseness that
+        // takes it as far out as Graphviz's curve, from 0.5 to 2.5.
+        const auto side = [&](int degrees) {
+            const double radians = degrees * pi / 180;
+            return unit.x * std::sin(radians) - unit.y * std::cos(radians);
+        };
+        const double reach = 0.375 * 0.3915 * length * (side(shape.out) + side(shape.in));
+        // Only for a curve that leaves and enters on the same side: an S
+        // keeps the looseness of 1.
+        if (side(shape.out) * most > 0 && side(shape.in) * most > 0) {
+            const double looseness = std::clamp(most / reach, 0.5, 2.5);
+            shape.looseness = static_cast<int>(std::lround(looseness * 10));
+        }
     }
     if (has_reverse && shape.curved) {
         // Outside the curve: between two edges that join the same states
@@ -169,7 +186,11 @@ std::string picture(const Machine& machine, const Layout& layout) {
         for (const DrawnEdge& other : edges) has_reverse |= other.from == edge.to && other.to == edge.from;
         const EdgeShape shape = shape_between(layout, edge, has_reverse);
         if (shape.curved)
-            out += "[out=" + std::to_string(shape.out) + ", in=" + std::to_string(shape.in) + "]";
+            out += "[out=" + std::to_string(shape.out) + ", in=" + std::to_string(shape.in) +
+                   (shape.looseness == 10 ? ""
+                                          : ", looseness=" + std::to_string(shape.looseness / 10) + "." +
+                                                std::to_string(shape.looseness % 10)) +
+                   "]";
         else if (shape.bend != 0)
             out += std::string("[bend ") + (shape.bend > 0 ? "left" : "right") + "=" +
                    std::to_string(std::abs(shape.bend)) + "]";
