@@ -22,6 +22,13 @@ void close_both(int fds[2]) {
     close(fds[1]);
 }
 
+// Makes `fd` the child's descriptor `target`, open across the exec. A pipe
+// may already have that number when this program was started without it.
+bool give_as(int fd, int target) {
+    if (fd != target) return dup2(fd, target) >= 0;
+    return fcntl(fd, F_SETFD, 0) >= 0;
+}
+
 // Writes `drawing` to `in` while reading `out` until dot closes it, so that
 // neither side waits for the other with a full pipe.
 bool exchange(int in, int out, std::string_view drawing, std::string& plain) {
@@ -79,7 +86,7 @@ std::optional<Failure> run_dot_plain(std::string_view drawing, std::string& plai
         char program[] = "dot";
         char format[] = "-Tplain";
         char* argv[] = {program, format, nullptr};
-        if (dup2(to_dot[0], 0) >= 0 && dup2(from_dot[1], 1) >= 0) execvp(program, argv);
+        if (give_as(to_dot[0], 0) && give_as(from_dot[1], 1)) execvp(program, argv);
         const int error = errno;
         (void)!write(report[1], &error, sizeof error);
         _exit(127);

@@ -18,8 +18,8 @@ EXPECTED_MISSING = (b"ctrsim-dot: cannot run Graphviz's dot: No such file or dir
                     b"(install Graphviz, or give the layout with --layout)\n")
 
 
-def run(program, args, env=None):
-    return subprocess.run([program] + args, capture_output=True, timeout=120, env=env)
+def run(program, args, env=None, preexec_fn=None):
+    return subprocess.run([program] + args, capture_output=True, timeout=120, env=env, preexec_fn=preexec_fn)
 
 
 def same_as_layout(program, machine, work):
@@ -28,12 +28,15 @@ def same_as_layout(program, machine, work):
     layout = os.path.join(work, "layout.plain")
     with open(layout, "wb") as f:
         f.write(plain.stdout)
-    direct = run(program, ["--format", "tikz", machine])
     given = run(program, ["--format", "tikz", "--layout", layout, machine])
-    if direct.returncode != 0 or direct.stderr:
-        return "status %d, %r" % (direct.returncode, direct.stderr[:300])
-    if direct.stdout != given.stdout or not direct.stdout.endswith(b"\\end{tikzpicture}\n"):
-        return "the picture differs from the one by --layout"
+    # Also started without a standard input: the pipe to dot then takes
+    # its number.
+    for started in (None, lambda: os.close(0)):
+        direct = run(program, ["--format", "tikz", machine], preexec_fn=started)
+        if direct.returncode != 0 or direct.stderr:
+            return "status %d, %r" % (direct.returncode, direct.stderr[:300])
+        if direct.stdout != given.stdout or not direct.stdout.endswith(b"\\end{tikzpicture}\n"):
+            return "the picture differs from the one by --layout"
     return None
 
 
