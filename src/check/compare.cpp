@@ -43,10 +43,10 @@ struct Tally {
           cut(p.max_length + 1) {}
 };
 
-void count(Tally& tally, std::size_t length, uint64_t strings, Verdict a, Verdict b) {
+void count(Tally& tally, std::size_t length, uint64_t strings, Verdict expected, Verdict got) {
     tally.strings[length] += strings;
-    if (undecided(a, b)) tally.undecided[length] += strings;
-    if (differ(a, b)) tally.differences[length] += strings;
+    if (undecided(expected)) tally.undecided[length] += strings;
+    if (differ(expected, got)) tally.differences[length] += strings;
 }
 
 // Keeps the difference `text` if it is among the first ones; false when it
@@ -76,13 +76,15 @@ Comparison finish(Tally& tally) {
         result.strings += tally.strings[length];
         result.difference_count += tally.differences[length];
         result.undecided += tally.undecided[length];
+        result.lengths.push_back({tally.strings[length], tally.differences[length], tally.undecided[length]});
     }
     if (tally.plan.all) std::sort_heap(tally.listed.begin(), tally.listed.end(), before);
     result.differences = std::move(tally.listed);
     return result;
 }
 
-// One machine at a node of the tree of strings.
+// One machine at a node of the tree of strings: the reference first, then
+// the description.
 struct Side {
     const Machine* machine;
     Progress progress;  // right after the node's last symbol was read
@@ -141,8 +143,10 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
             side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
             side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
         }
-        const bool unknown = next[0].decided == Verdict::unknown || next[1].decided == Verdict::unknown;
-        if (unknown) {
+        // Below a prefix on which the reference reached the bound every
+        // string is undecided; the description's bound decides nothing
+        // alone, as the reference may still decide the strings below.
+        if (next[0].decided == Verdict::unknown) {
             count_subtree(walk, depth + 1, Verdict::unknown, Verdict::unknown);
         } else if (next[0].decided && next[1].decided) {
             count_subtree(walk, depth + 1, *next[0].decided, *next[1].decided);

@@ -42,7 +42,7 @@ std::string case_object(const Report& report, const CaseResult& c) {
     std::string text = "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
                        ", \"string\": " + quoted(c.text) +
                        ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
-                       ", \"passed\": " + boolean(c.passed) + ", " + run_fields(report.description, c.outcome);
+                       ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
     if (c.reference) text += ", \"reference\": {" + run_fields(*report.reference, *c.reference) + "}";
     return text + "}";
 }
@@ -54,12 +54,17 @@ std::string totals(const Report& report) {
            ", \"tests\": " + std::to_string(report.tests_compared) +
            ", \"differences\": " + std::to_string(report.differences()) +
            ", \"undecided\": " + std::to_string(report.undecided()) +
-           ", \"listed\": " + std::to_string(report.cases.size()) + ", \"complete\": " + boolean(!report.stopped) + "}";
+           ", \"listed\": " + std::to_string(report.written) + ", \"complete\": " + boolean(!report.stopped) + "}";
+}
+
+void write_case(Report& report, const CaseResult& c, Output& out) {
+    out_text(out, (report.written == 0 ? "\n    " : ",\n    ") + case_object(report, c));
+    ++report.written;
 }
 
 }  // namespace
 
-void write_json(const Report& report, Output& out) {
+void begin_json(Report& report, Output& out) {
     const Options& options = report.options;
     std::string text = "{\n  \"description\": " + quoted(options.description) +
                        ",\n  \"reference\": " + quoted_or_null(options.reference) +
@@ -69,10 +74,17 @@ void write_json(const Report& report, Output& out) {
         text += ",\n  \"alphabet\": " + quoted(report.alphabet) +
                 ",\n  \"max_length\": " + std::to_string(options.max_length);
     out_text(out, text + ",\n  \"cases\": [");
-    const char* separator = "\n    ";
-    for (const CaseResult& c : report.cases) {
-        out_text(out, separator + case_object(report, c));
-        separator = ",\n    ";
+    for (const CaseResult& c : report.cases) write_case(report, c, out);
+}
+
+void json_case(Report& report, const CaseResult& c, Output& out) {
+    if (!report.reference) {
+        write_case(report, c, out);
+    } else if (c.status == CaseStatus::failed && report.written < listed_differences) {
+        write_case(report, c, out);
     }
-    out_text(out, std::string(report.cases.empty() ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+}
+
+void end_json(Report& report, Output& out) {
+    out_text(out, std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/exit_status.h"
 #include "common/output.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
     end_with({with_reference ? "Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] "
                                "[--max-length N] [--all] [--trace] [--max-steps N] [--format text|json|junit]\n"
                              : "Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n",
-              1});
+              exit_usage});
 }
 
 template <typename Number>

@@ -9,6 +9,7 @@
 void write_trace(Output& out, const Machine& machine, std::string_view input, uint64_t steps) {
     std::string line;
     Output line_out = string_output(line);
+    line_out.terminal = out.terminal;
     const auto write_line = [&](const Configuration& at, const Transition* taken) {
         line.clear();
         print_ID(machine, line_out, at.state, at.unread, at.c1, at.c2);

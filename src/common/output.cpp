@@ -20,11 +20,12 @@ namespace {
 // large block, with few system calls and wake-ups on either side.
 char stdout_buffer[4 * output_room];
 char stderr_buffer[4096];
+int write_error_status = 1;
 
 [[noreturn]] void fail_write(Output& out, int error) {
     out.used = 0;
     std::fprintf(stderr, "Error: cannot write to standard output: %s\n", std::strerror(error));
-    std::exit(1);
+    std::exit(write_error_status);
 }
 
 Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line) {
@@ -33,6 +34,7 @@ Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line)
     o.room = room;
     o.fd = fd;
     o.each_line = each_line;
+    o.terminal = isatty(fd) != 0;
     return o;
 }
 
@@ -110,6 +112,8 @@ void out_int(Output& out, int64_t value) {
     out_commit(out, std::to_chars(at, at + 24, value).ptr);
 }
 
+void set_write_error_status(int status) { write_error_status = status; }
+
 void end_program(int status) {
     out_flush(standard_error());
     out_flush(standard_output());
@@ -117,7 +121,8 @@ void end_program(int status) {
 }
 
 void end_with(const Failure& failure) {
-    out_text(standard_error(), failure.message);
+    Output& err = standard_error();
+    out_text(err, err.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
     out_flush(standard_error());
     end_program(failure.status);
 }

@@ -18,6 +18,7 @@ struct Output {
     int fd = -1;                  // drained to this descriptor,
     std::string* text = nullptr;  // or else appended to this string
     bool each_line = false;       // drain whenever a committed write ends a line
+    bool terminal = false;        // a terminal: input bytes that are not printable are shown escaped
     std::unique_ptr<char[]> storage;
 };
 
@@ -54,8 +55,12 @@ void out_text(Output& out, std::string_view text);
 void out_int(Output& out, int64_t value);
 
 // Flushes standard output and ends the program with `status`; a write error
-// turns the status into 1 with a message on standard error.
+// turns the status into 1 (or the one set below) with a message on standard
+// error.
 [[noreturn]] void end_program(int status);
+
+// The status a write error on standard output ends the program with.
+void set_write_error_status(int status);
 
 // Writes a failure's message to standard error and ends with its status.
 [[noreturn]] void end_with(const Failure& failure);

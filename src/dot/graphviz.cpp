@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/exit_status.h"
+
 namespace {
 
 Failure cannot_run(int error) {
     return {std::string("ctrsim-dot: cannot run Graphviz's dot: ") + std::strerror(error) +
                 " (install Graphviz, or give the layout with --layout)\n",
-            2};
+            exit_usage};
 }
 
 void close_both(int fds[2]) {
@@ -118,9 +120,11 @@ std::optional<Failure> run_dot_plain(std::string_view drawing, std::string& plai
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (got == sizeof exec_error) return cannot_run(exec_error);
-    if (!exchanged) return Failure{"ctrsim-dot: reading Graphviz's layout failed\n", 2};
+    if (!exchanged) return Failure{"ctrsim-dot: reading Graphviz's layout failed\n", exit_usage};
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
     if (WIFSIGNALED(status))
-        return Failure{"ctrsim-dot: Graphviz's dot ended by signal " + std::to_string(WTERMSIG(status)) + "\n", 2};
-    return Failure{"ctrsim-dot: Graphviz's dot failed with status " + std::to_string(WEXITSTATUS(status)) + "\n", 2};
+        return Failure{"ctrsim-dot: Graphviz's dot ended by signal " + std::to_string(WTERMSIG(status)) + "\n",
+                       exit_usage};
+    return Failure{"ctrsim-dot: Graphviz's dot failed with status " + std::to_string(WEXITSTATUS(status)) + "\n",
+                   exit_usage};
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "check/refusal.h"
+#include "common/exit_status.h"
 #include "common/output.h"
 #include "common/read_file.h"
 #include "dot/drawing.h"
@@ -15,7 +17,6 @@
 #include "dot/layout.h"
 #include "dot/tikz.h"
 #include "dot/trace_table.h"
-#include "reader/load.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ Options parse_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-            if (options.description != nullptr) end_with({usage, 1});
+            if (options.description != nullptr) end_with({usage, exit_usage});
             options.description = argv[i];
             continue;
         }
@@ -63,7 +64,7 @@ Options parse_command_line(int argc, char** argv) {
         else if (i + 1 < argc)
             value = argv[++i];
         else
-            end_with({usage, 1});
+            end_with({usage, exit_usage});
         if (name == "--format" && (std::strcmp(value, "dot") == 0 || std::strcmp(value, "tikz") == 0)) {
             options.tikz = std::strcmp(value, "tikz") == 0;
             options.format_given = true;
@@ -72,10 +73,10 @@ Options parse_command_line(int argc, char** argv) {
         } else if (name == "--trace") {
             options.trace = value;
         } else {
-            end_with({usage, 1});
+            end_with({usage, exit_usage});
         }
     }
-    if (!valid(options)) end_with({usage, 1});
+    if (!valid(options)) end_with({usage, exit_usage});
     return options;
 }
 
@@ -85,7 +86,7 @@ Layout layout_of(const Machine& machine, const char* file) {
     std::string source = "Graphviz's layout";
     if (file != nullptr) {
         if (!read_file(file, plain))
-            end_with({"ctrsim-dot: cannot read " + std::string(file) + ": " + std::strerror(errno) + "\n", 2});
+            end_with({"ctrsim-dot: cannot read " + std::string(file) + ": " + std::strerror(errno) + "\n", exit_usage});
         source = file;
     } else {
         std::string drawing;
@@ -96,24 +97,27 @@ Layout layout_of(const Machine& machine, const char* file) {
     }
     std::string error;
     std::optional<Layout> layout = read_plain_layout(plain, machine, error);
-    if (!layout) end_with({"ctrsim-dot: " + source + ": " + error + "\n", 2});
+    if (!layout) end_with({"ctrsim-dot: " + source + ": " + error + "\n", exit_usage});
     return std::move(*layout);
 }
 
 int draw(int argc, char** argv) {
+    set_write_error_status(exit_usage);
     const Options options = parse_command_line(argc, argv);
     if (options.trace != nullptr && std::strlen(options.trace) > longest_string)
         end_with({"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has " +
                       std::to_string(std::strlen(options.trace)) + "\n",
-                  1});
-    const Machine machine = load_or_exit(options.description);
+                  exit_usage});
+    MachineOrRefusal loaded = load_or_refuse(options.description, standard_error());
+    if (loaded.refusal) end_with(loaded.refusal->failure);
+    const Machine& machine = loaded.machine;
     if (options.trace != nullptr)
         write_trace_table(machine, options.trace, standard_output(), options.standalone);
     else if (options.tikz)
         write_tikz(machine, layout_of(machine, options.layout), standard_output(), options.standalone);
     else
         write_drawing(machine, standard_output());
-    return 0;
+    return exit_passed;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/exit_status.h"
 #include "common/read_file.h"
 #include "lint/format.h"
 #include "lint/lint.h"
@@ -34,29 +35,30 @@ void write_out(const std::string& text) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("Usage: ctrsim-lint DESCRIPTION...\n", stderr);
-        return 2;
+        return exit_usage;
     }
     bool colour = use_colour();
-    int status = 0;
+    int status = exit_passed;
     for (int i = 1; i < argc; ++i) {
         std::string bytes;
         if (!read_file(argv[i], bytes)) {
             std::string reason = std::strerror(errno);
             std::fflush(stdout);
             std::fprintf(stderr, "ctrsim-lint: cannot read %s: %s\n", show_name(argv[i]).c_str(), reason.c_str());
-            status = 2;
+            status = exit_usage;
             continue;
         }
         std::string out;
         for (const Diagnostic& d : lint_description(bytes)) {
             out += format_diagnostic(d, argv[i], bytes, colour);
-            if (d.severity == Severity::error && status == 0) status = 1;
+            // An error is what ctrsim would refuse the description for.
+            if (d.severity == Severity::error && status == exit_passed) status = exit_refused;
         }
         write_out(out);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "ctrsim-lint: cannot write to standard output: %s\n", std::strerror(errno));
-        return 2;
+        return exit_usage;
     }
     return status;
 }

@@ -26,10 +26,11 @@ CASES = [
                 b'  s1 -> s0 [label="y, *, * / =, =\\lw, =, * / =, =\\l"];\n'
                 b'  s1 -> s1 [label="z, *, * / =, =\\l"];\n'
                 b"}\n"),
-    case("no start state", desc=b"", stderr=NO_START, status=1),
+    case("no start state", desc=b"", stderr=NO_START, status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, *, *) -> (#, =, =)\n",
-         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=1),
-    # The default format, also when named.
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=3),
+    # The default format, also when named. The command line's errors are in
+    # cases_tikz.py.
     case("format dot", desc=b"(#, a, *, *) -> (#, =, =)\n", args=("--format", "dot", "{desc}"),
          stdout=HEAD + b'  s0 [label="#"];\n  start -> s0;\n  s0 -> s0 [label="a, *, * / =, =\\l"];\n}\n'),
 ]

@@ -204,11 +204,11 @@ CASES = [
                            b"1" if n else b"") for n in range(129)] +
                          [b"  \\hline\n  \\multicolumn{5}{l}{ACCEPT}\n\\end{tabular}\n"])),
     case("run of 129 bytes", desc=b"(#, a, *, *) -> (#, =, =)\n", args=("--trace", "a" * 129, "{desc}"),
-         stderr=b"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has 129\n", status=1),
+         stderr=b"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has 129\n", status=2),
     # Errors: the description is loaded first, as ctrsim loads it.
     case("refused description before the layout", desc=b"(#, a, *, *) -> (#q, =, =)\n(#, a, *, *) -> (#, =, =)\n",
          args=("--format", "tikz", "--layout", "missing.plain", "{desc}"),
-         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=1),
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=3),
     case("layout that cannot be read", desc=ANBN, args=("--format", "tikz", "--layout", "missing.plain", "{desc}"),
          stderr=b"ctrsim-dot: cannot read missing.plain: No such file or directory\n", status=2),
     case("layout without a state", desc=ANBN, args=("--format", "tikz", "--layout", "anbn.plain", "{desc}"),
@@ -224,7 +224,7 @@ CASES = [
          files={"anbn.plain": ANBN_LAYOUT.replace(b'=\\l" 1.034', b'=\\l 1.034')},
          stderr=b"ctrsim-dot: anbn.plain: line 7 is not Graphviz's plain format\n", status=2),
 ] + [
-    case("usage: " + " ".join(args), desc=ANBN, args=args, stderr=USAGE, status=1)
+    case("usage: " + " ".join(args), desc=ANBN, args=args, stderr=USAGE, status=2)
     for args in [(), ("{desc}", "{desc}"), ("--format", "svg", "{desc}"), ("--standalone", "{desc}"),
                  ("--layout", "anbn.plain", "{desc}"), ("--trace", "a", "--format", "tikz", "{desc}"),
                  ("--trace", "a", "--layout", "anbn.plain", "{desc}"), ("--format",), ("{desc}", "--trace"),
