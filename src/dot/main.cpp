@@ -1,5 +1,6 @@
 // ctrsim-dot [--format dot|tikz] [--layout PLAIN] [--standalone] DESCRIPTION
 // ctrsim-dot --trace STRING [--standalone] DESCRIPTION
+// ctrsim-dot --help | --version
 // The machine as a Graphviz drawing or a TikZ picture, or one run of it as
 // a LaTeX table.
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include "check/refusal.h"
 #include "common/exit_status.h"
+#include "common/help.h"
 #include "common/output.h"
 #include "common/read_file.h"
 #include "dot/drawing.h"
@@ -20,9 +22,33 @@
 
 namespace {
 
-constexpr const char* usage =
+constexpr std::string_view usage =
     "Usage: ctrsim-dot [--format dot|tikz] [--layout PLAIN] [--standalone] DESCRIPTION\n"
-    "       ctrsim-dot --trace STRING [--standalone] DESCRIPTION\n";
+    "       ctrsim-dot --trace STRING [--standalone] DESCRIPTION\n"
+    "       ctrsim-dot --help | --version\n";
+
+constexpr std::string_view help_text =
+    "Writes the machine of DESCRIPTION on standard output as a Graphviz drawing\n"
+    "(DOT) or a TikZ picture, or the run of STRING on it as a LaTeX table:\n"
+    "  ctrsim-dot m.ctr | dot -Tsvg > m.svg\n"
+    "  ctrsim-dot --format tikz --standalone m.ctr > m.tex && pdflatex m.tex\n"
+    "\n"
+    "  --format dot|tikz  the drawing (the default), or a tikzpicture for TikZ's\n"
+    "                     automata library placed as Graphviz's dot lays it out\n"
+    "  --layout PLAIN     the layout from the file PLAIN (dot -Tplain of the\n"
+    "                     drawing) instead of running dot\n"
+    "  --standalone       a whole LaTeX document, for pdflatex\n"
+    "  --trace STRING     the run of STRING as a LaTeX tabular\n"
+    "  --help             this help\n"
+    "  --version          the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the drawing, picture or table was written\n"
+    "  2  a usage error, a file that cannot be read or written, or Graphviz's dot\n"
+    "     that cannot be run or fails\n"
+    "  3  the description does not load\n"
+    "\n"
+    "The manual page ctrsim-dot(1) says more: man ctrsim-dot\n";
 
 // ctrsim runs at most this many bytes of a line as one string.
 constexpr std::size_t longest_string = 128;
@@ -48,7 +74,7 @@ Options parse_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-            if (options.description != nullptr) end_with({usage, exit_usage});
+            if (options.description != nullptr) end_with({std::string(usage), exit_usage});
             options.description = argv[i];
             continue;
         }
@@ -64,7 +90,7 @@ Options parse_command_line(int argc, char** argv) {
         else if (i + 1 < argc)
             value = argv[++i];
         else
-            end_with({usage, exit_usage});
+            end_with({std::string(usage), exit_usage});
         if (name == "--format" && (std::strcmp(value, "dot") == 0 || std::strcmp(value, "tikz") == 0)) {
             options.tikz = std::strcmp(value, "tikz") == 0;
             options.format_given = true;
@@ -73,10 +99,10 @@ Options parse_command_line(int argc, char** argv) {
         } else if (name == "--trace") {
             options.trace = value;
         } else {
-            end_with({usage, exit_usage});
+            end_with({std::string(usage), exit_usage});
         }
     }
-    if (!valid(options)) end_with({usage, exit_usage});
+    if (!valid(options)) end_with({std::string(usage), exit_usage});
     return options;
 }
 
@@ -103,6 +129,7 @@ Layout layout_of(const Machine& machine, const char* file) {
 
 int draw(int argc, char** argv) {
     set_write_error_status(exit_usage);
+    answer_help_or_version(argc, argv, "ctrsim-dot", std::string(usage) + "\n" + std::string(help_text));
     const Options options = parse_command_line(argc, argv);
     if (options.trace != nullptr && std::strlen(options.trace) > longest_string)
         end_with({"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has " +

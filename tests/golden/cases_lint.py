@@ -211,5 +211,5 @@ CASES = [
          args=("\u00e9\x1b.ctr",),
          stdout=b"\xc3\xa9\\x1B.ctr:1:1: error: expected '(' to begin a transition or '//' to begin a comment, "
                 b"found 'x'\nx\n^\n", status=3),
-    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n", status=2),
+    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n       ctrsim-lint --help | --version\n", status=2),
 ]

@@ -169,7 +169,8 @@ ENDLESS_TRACE = (b"% A run of a two-counter machine, written by ctrsim-dot.\n\\b
                  b"  \\hline\n  \\multicolumn{5}{l}{\\dots{} still running after 1000 steps}\n\\end{tabular}\n")
 
 USAGE = (b"Usage: ctrsim-dot [--format dot|tikz] [--layout PLAIN] [--standalone] DESCRIPTION\n"
-         b"       ctrsim-dot --trace STRING [--standalone] DESCRIPTION\n")
+         b"       ctrsim-dot --trace STRING [--standalone] DESCRIPTION\n"
+         b"       ctrsim-dot --help | --version\n")
 
 ANBN = example("anbn.ctr")
 LAID_OUT = {"anbn.plain": ANBN_LAYOUT}
