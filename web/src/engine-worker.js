@@ -85,6 +85,10 @@ const operations = {
     useDescription(engine, description);
     return json(engine, 'web_grade', tests, maxSteps);
   },
+  tikz: (engine, { description, layout, standalone }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_tikz', layout, standalone ? 1 : 0);
+  },
   compare: (engine, { description, reference, alphabet, maxLength, maxSteps }) => {
     useDescription(engine, description);
     return json(engine, 'web_compare', reference, alphabet, maxLength, maxSteps);
