@@ -191,19 +191,31 @@ void check_run(const Machine& plain, const Machine& fast, std::string_view line,
 
 void check_grade(const Machine& fast, std::string_view tests, uint64_t max_steps) {
     const std::string got = json_answer("web_grade", web_grade(tests.data(), tests.size(), double(max_steps)));
-    std::vector<TestCase> cases;
-    std::string error;
-    if (!tests.empty()) {
-        FILE* in = fmemopen(const_cast<char*>(tests.data()), tests.size(), "r");
-        const bool ok = read_test_list(in, cases, error);
-        std::fclose(in);
-        if (!ok) return expect_answer("web_grade", got, error_answer(error));
+    // The cases as ctrsim-check reads them, their texts kept; every
+    // malformed line first, in the page's words.
+    struct Kept {
+        int line;
+        bool expect_accept;
+        std::string text;
+    };
+    std::vector<Kept> cases;
+    std::string errors;
+    TestReader reader = read_tests_in(tests);
+    TestCase read_case;
+    TestListError error;
+    for (TestRead read; (read = next_test(reader, read_case, error)) != TestRead::end;) {
+        if (read == TestRead::malformed)
+            errors += (errors.empty() ? "line " : "\nline ") + std::to_string(error.line) + ", column " +
+                      std::to_string(error.column) + ": " + error.message;
+        else
+            cases.push_back({read_case.line, read_case.expect_accept, std::string(read_case.text)});
     }
+    if (!errors.empty()) return expect_answer("web_grade", got, error_answer(errors));
     std::string want = "{";
     json_key(want, "results");
     want += '[';
     uint64_t passed = 0;
-    for (const TestCase& test : cases) {
+    for (const Kept& test : cases) {
         const Outcome outcome = run_to_outcome(fast, test.text, max_steps);
         const bool ok = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         passed += ok;

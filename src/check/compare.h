@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,29 @@ struct ComparePlan {
     std::size_t list_limit;  // with `all`: how many differences to keep, the first ones
 };
 
+struct LengthTotals {
+    uint64_t strings = 0, differences = 0, undecided = 0;
+    std::optional<std::string> first_difference;  // in byte order
+};
+
 struct Comparison {
     std::vector<std::string> differences;  // in length-then-byte order: the first one, or the first list_limit
     uint64_t strings = 0;  // compared: every one, or, when stopped at the first difference, those up to it
     uint64_t difference_count = 0;
-    uint64_t undecided = 0;  // compared strings on which either run reached the step bound undecided
+    uint64_t undecided = 0;  // compared strings that the reference left undecided
+    // By length, from 0 to the longest compared (max_length, or when stopped
+    // the length of the first difference).
+    std::vector<LengthTotals> lengths;
 };
 
-// Two outcomes differ when both are decided and not the same; a LOOP
-// differs from ACCEPT and from REJECT.
-inline bool differ(Verdict a, Verdict b) { return a != b && a != Verdict::unknown && b != Verdict::unknown; }
-inline bool undecided(Verdict a, Verdict b) { return a == Verdict::unknown || b == Verdict::unknown; }
+// The reference's outcome is the one expected. The description differs
+// where the reference decides (ACCEPT, REJECT or LOOP) and the description
+// comes to another outcome, or reaches the step bound undecided: reaching
+// the bound is never agreement. Where the reference reaches the bound, the
+// string is undecided whatever the description does, since nothing is
+// expected of it. A LOOP differs from ACCEPT and from REJECT.
+inline bool differ(Verdict expected, Verdict got) { return expected != Verdict::unknown && got != expected; }
+inline bool undecided(Verdict expected) { return expected == Verdict::unknown; }
 
 // The bytes of `symbols`, each once, in increasing order: an alphabet.
 std::string sorted_symbols(std::string symbols);

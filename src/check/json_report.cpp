@@ -42,7 +42,7 @@ std::string case_object(const Report& report, const CaseResult& c) {
     std::string text = "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
                        ", \"string\": " + quoted(c.text) +
                        ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
-                       ", \"passed\": " + boolean(c.passed) + ", " + run_fields(report.description, c.outcome);
+                       ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
     if (c.reference) text += ", \"reference\": {" + run_fields(*report.reference, *c.reference) + "}";
     return text + "}";
 }
@@ -54,25 +54,66 @@ std::string totals(const Report& report) {
            ", \"tests\": " + std::to_string(report.tests_compared) +
            ", \"differences\": " + std::to_string(report.differences()) +
            ", \"undecided\": " + std::to_string(report.undecided()) +
-           ", \"listed\": " + std::to_string(report.cases.size()) + ", \"complete\": " + boolean(!report.stopped) + "}";
+           ", \"listed\": " + std::to_string(report.written) + ", \"complete\": " + boolean(!report.stopped) + "}";
+}
+
+// The paths, the bound, and which machines did not load.
+std::string header(const Options& options, const std::vector<Refusal>& refused) {
+    std::string text = "{\n  \"description\": " + quoted(options.description) +
+                       ",\n  \"reference\": " + quoted_or_null(options.reference) +
+                       ",\n  \"tests\": " + quoted_or_null(options.tests) +
+                       ",\n  \"max_steps\": " + std::to_string(options.max_steps) + ",\n  \"refused\": [";
+    const char* separator = "\n    ";
+    for (const Refusal& r : refused) {
+        text += separator;
+        separator = ",\n    ";
+        text += "{\"file\": " + quoted(r.path) + ", \"status\": " + std::to_string(r.failure.status) +
+                ", \"message\": " + quoted(refusal_message(r)) + ", \"diagnostics\": [";
+        const char* inner = "\n      ";
+        for (const Diagnostic& d : r.diagnostics) {
+            text += inner;
+            inner = ",\n      ";
+            const bool placed = d.line != 0;
+            text += "{\"file\": " + quoted(r.path) +
+                    ", \"line\": " + (placed ? std::to_string(d.line) : std::string("null")) +
+                    ", \"column\": " + (placed ? std::to_string(d.column) : std::string("null")) +
+                    ", \"severity\": " + quoted(severity_name(d.severity)) + ", \"message\": " + quoted(d.message) +
+                    "}";
+        }
+        text += r.diagnostics.empty() ? "]}" : "\n    ]}";
+    }
+    return text + (refused.empty() ? "]" : "\n  ]");
+}
+
+void write_case(Report& report, const CaseResult& c, Output& out) {
+    out_text(out, (report.written == 0 ? "\n    " : ",\n    ") + case_object(report, c));
+    ++report.written;
 }
 
 }  // namespace
 
-void write_json(const Report& report, Output& out) {
+void begin_json(Report& report, Output& out) {
     const Options& options = report.options;
-    std::string text = "{\n  \"description\": " + quoted(options.description) +
-                       ",\n  \"reference\": " + quoted_or_null(options.reference) +
-                       ",\n  \"tests\": " + quoted_or_null(options.tests) +
-                       ",\n  \"max_steps\": " + std::to_string(options.max_steps);
+    std::string text = header(options, {});
     if (report.reference)
         text += ",\n  \"alphabet\": " + quoted(report.alphabet) +
                 ",\n  \"max_length\": " + std::to_string(options.max_length);
     out_text(out, text + ",\n  \"cases\": [");
-    const char* separator = "\n    ";
-    for (const CaseResult& c : report.cases) {
-        out_text(out, separator + case_object(report, c));
-        separator = ",\n    ";
+    for (const CaseResult& c : report.cases) write_case(report, c, out);
+}
+
+void json_case(Report& report, const CaseResult& c, Output& out) {
+    if (!report.reference) {
+        write_case(report, c, out);
+    } else if (c.status == CaseStatus::failed && report.written < listed_differences) {
+        write_case(report, c, out);
     }
-    out_text(out, std::string(report.cases.empty() ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+}
+
+void end_json(Report& report, Output& out) {
+    out_text(out, std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+}
+
+void write_json_refused(const Options& options, const std::vector<Refusal>& refused, Output& out) {
+    out_text(out, header(options, refused) + ",\n  \"cases\": [],\n  \"totals\": null\n}\n");
 }

@@ -16,7 +16,7 @@ std::string loop_text(const Machine& machine, const Outcome& outcome) {
     const LoopProof& loop = outcome.loop;
     std::string text = "loops forever: from step " + std::to_string(loop.from_step) + ", every ";
     text += loop.period == 1 ? std::string("step") : std::to_string(loop.period) + " steps";
-    text += " return to " + std::string(state_name(machine, outcome.run.end.state)) + " with ";
+    text += " it returns to " + std::string(state_name(machine, outcome.run.end.state)) + " with ";
     if (loop.growth1 == 0 && loop.growth2 == 0) return text + "the same counters";
     if (loop.growth1 != 0) text += "c1 + " + std::to_string(loop.growth1);
     if (loop.growth1 != 0 && loop.growth2 != 0) text += ", ";
@@ -38,4 +38,12 @@ std::string describe(const Machine& machine, const Outcome& outcome, uint64_t ma
         case Verdict::unknown: return "UNKNOWN (no halt or loop proof within " + std::to_string(max_steps) + " steps)";
     }
     return "";
+}
+
+std::string outcome_phrase(const Machine& machine, const Outcome& outcome, uint64_t max_steps) {
+    switch (outcome.verdict) {
+        case Verdict::loop: return "a run that " + loop_text(machine, outcome);
+        case Verdict::unknown: return "no halt or loop proof within " + std::to_string(max_steps) + " steps";
+        default: return describe(machine, outcome, max_steps);
+    }
 }

@@ -11,6 +11,11 @@
 const char* verdict_name(Verdict verdict);
 
 // "ACCEPT"; "REJECT (halted in #b, c1 = 1, c2 = 0, input left)";
-// "loops forever: from step 7, every 2 steps return to #d with c1 + 1";
+// "loops forever: from step 7, every 2 steps it returns to #d with c1 + 1";
 // "UNKNOWN (no halt or loop proof within 1000 steps)".
 std::string describe(const Machine& machine, const Outcome& outcome, uint64_t max_steps);
+
+// The outcome as it reads after "expected" or "got": as described, but
+// "a run that loops forever: ..." and "no halt or loop proof within 1000
+// steps".
+std::string outcome_phrase(const Machine& machine, const Outcome& outcome, uint64_t max_steps);

@@ -12,7 +12,8 @@ std::string counted(uint64_t count, const char* one, const char* many) {
 }
 
 // "no difference on 2047 strings up to length 10 and 4 strings of t.tests,
-// 3 undecided within 1000000 steps".
+// but 3 undecided: no halt or loop proof of the reference within 1000000
+// steps".
 std::string comparison_totals(const Report& report) {
     const Options& options = report.options;
     const uint64_t differences = report.differences();
@@ -21,9 +22,9 @@ std::string comparison_totals(const Report& report) {
             std::to_string(options.max_length);
     if (options.tests) text += " and " + counted(report.tests_compared, "string", "strings") + " of " + options.tests;
     if (report.undecided() != 0)
-        text += ", " + std::to_string(report.undecided()) + " undecided within " + std::to_string(options.max_steps) +
-                " steps";
-    if (differences > report.cases.size()) text += ", the first " + std::to_string(report.cases.size()) + " listed";
+        text += (differences == 0 ? ", but " : ", ") + std::to_string(report.undecided()) +
+                " undecided: " + undecided_reason(report);
+    if (differences > report.written) text += ", the first " + std::to_string(report.written) + " listed";
     return text + "\n";
 }
 
@@ -34,14 +35,24 @@ void write_traces(const Report& report, const CaseResult& c, Output& out) {
     write_trace(out, report.description, c.text, c.outcome.run.steps);
 }
 
+void write_failure(Report& report, const CaseResult& c, Output& out) {
+    out_text(out, case_name(report, c) + ": " + case_message(report, c) + "\n");
+    if (report.reference && report.options.trace) write_traces(report, c, out);
+    ++report.written;
+}
+
 }  // namespace
 
-void write_text(const Report& report, Output& out) {
-    for (const CaseResult& c : report.cases) {
-        if (c.passed) continue;
-        out_text(out, case_name(report, c) + ": " + case_message(report, c) + "\n");
-        if (report.reference && report.options.trace) write_traces(report, c, out);
-    }
+void begin_text(Report& report, Output& out) {
+    for (const CaseResult& c : report.cases) write_failure(report, c, out);
+}
+
+void text_case(Report& report, const CaseResult& c, Output& out) {
+    if (c.status != CaseStatus::failed) return;
+    if (!report.reference || report.written < listed_differences) write_failure(report, c, out);
+}
+
+void end_text(Report& report, Output& out) {
     if (!report.reference) {
         out_text(out, std::to_string(report.passed) + " passed, " + std::to_string(report.failed) + " failed\n");
     } else if (!report.stopped) {

@@ -20,11 +20,12 @@ namespace {
 // large block, with few system calls and wake-ups on either side.
 char stdout_buffer[4 * output_room];
 char stderr_buffer[4096];
+int write_error_status = 1;
 
 [[noreturn]] void fail_write(Output& out, int error) {
     out.used = 0;
     std::fprintf(stderr, "Error: cannot write to standard output: %s\n", std::strerror(error));
-    std::exit(1);
+    std::exit(write_error_status);
 }
 
 Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line) {
@@ -111,15 +112,21 @@ void out_int(Output& out, int64_t value) {
     out_commit(out, std::to_chars(at, at + 24, value).ptr);
 }
 
+void set_write_error_status(int status) { write_error_status = status; }
+
 void end_program(int status) {
     out_flush(standard_error());
     out_flush(standard_output());
     std::exit(status);
 }
 
+void out_failure(Output& out, const Failure& failure) {
+    out_text(out, out.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
+}
+
 void end_with(const Failure& failure) {
     Output& err = standard_error();
-    out_text(err, err.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
+    out_failure(err, failure);
     out_flush(standard_error());
     end_program(failure.status);
 }

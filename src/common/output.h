@@ -55,8 +55,15 @@ void out_text(Output& out, std::string_view text);
 void out_int(Output& out, int64_t value);
 
 // Flushes standard output and ends the program with `status`; a write error
-// turns the status into 1 with a message on standard error.
+// turns the status into 1 (or the one set below) with a message on standard
+// error.
 [[noreturn]] void end_program(int status);
+
+// The status a write error on standard output ends the program with.
+void set_write_error_status(int status);
+
+// Writes a failure's message, as a terminal is shown it when `out` is one.
+void out_failure(Output& out, const Failure& failure);
 
 // Writes a failure's message to standard error and ends with its status.
 [[noreturn]] void end_with(const Failure& failure);

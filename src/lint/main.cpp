@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "common/exit_status.h"
+#include "common/help.h"
 #include "common/read_file.h"
 #include "lint/format.h"
 #include "lint/lint.h"
@@ -29,34 +32,54 @@ void write_out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+constexpr std::string_view usage_text = "Usage: ctrsim-lint DESCRIPTION...\n       ctrsim-lint --help | --version\n";
+
+constexpr std::string_view help_text =
+    "Reports every problem of each DESCRIPTION at once, as FILE:LINE:COLUMN: error|warning|note: MESSAGE,\n"
+    "with the line and a caret under the place; in colour on a terminal unless NO_COLOR is set.\n"
+    "\n"
+    "  --help     this help\n"
+    "  --version  the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  no error (warnings and notes allowed)\n"
+    "  2  a usage error, or a file that cannot be read\n"
+    "  3  an error in a description: ctrsim would not load it\n"
+    "\n"
+    "The manual page ctrsim-lint(1) says more: man ctrsim-lint\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("Usage: ctrsim-lint DESCRIPTION...\n", stderr);
-        return 2;
+    answer_help_or_version(argc, argv, "ctrsim-lint", std::string(usage_text) + "\n" + std::string(help_text));
+    bool options = false;  // none but --help and --version
+    for (int i = 1; i < argc; ++i) options = options || std::string_view(argv[i]).starts_with("--");
+    if (argc < 2 || options) {
+        std::fputs(std::string(usage_text).c_str(), stderr);
+        return exit_usage;
     }
     bool colour = use_colour();
-    int status = 0;
+    int status = exit_passed;
     for (int i = 1; i < argc; ++i) {
         std::string bytes;
         if (!read_file(argv[i], bytes)) {
             std::string reason = std::strerror(errno);
             std::fflush(stdout);
             std::fprintf(stderr, "ctrsim-lint: cannot read %s: %s\n", show_name(argv[i]).c_str(), reason.c_str());
-            status = 2;
+            status = exit_usage;
             continue;
         }
         std::string out;
         for (const Diagnostic& d : lint_description(bytes)) {
             out += format_diagnostic(d, argv[i], bytes, colour);
-            if (d.severity == Severity::error && status == 0) status = 1;
+            // An error is what ctrsim would refuse the description for.
+            if (d.severity == Severity::error && status == exit_passed) status = exit_refused;
         }
         write_out(out);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "ctrsim-lint: cannot write to standard output: %s\n", std::strerror(errno));
-        return 2;
+        return exit_usage;
     }
     return status;
 }

@@ -272,24 +272,28 @@ const char* web_trace(double from, double to) {
 // analysed, each run bounded by `max_steps`.
 const char* web_grade(const char* text, std::size_t size, double max_steps) {
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
-    std::vector<TestCase> cases;
-    std::string error;
-    if (size > 0) {
-        FILE* in = fmemopen(const_cast<char*>(text), size, "r");
-        if (in == nullptr) return give(error_answer("cannot read the tests"));
-        const bool ok = read_test_list(in, cases, error);
-        std::fclose(in);
-        if (!ok) return give(error_answer(error));
-    }
+    // Every malformed line first, as ctrsim-check reports them; then the
+    // cases, read again.
+    TestCase test;
+    TestListError error;
+    std::string errors;
+    TestReader reader = read_tests_in(bytes(text, size));
+    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;)
+        if (read == TestRead::malformed)
+            errors += (errors.empty() ? "line " : "\nline ") + std::to_string(error.line) + ", column " +
+                      std::to_string(error.column) + ": " + error.message;
+    if (!errors.empty()) return give(error_answer(errors));
     const Machine& machine = current->loaded.machine;
     std::string out = "{";
     json_key(out, "results");
     out += '[';
-    uint64_t passed = 0;
-    for (const TestCase& test : cases) {
+    uint64_t passed = 0, graded = 0;
+    reader = read_tests_in(bytes(text, size));
+    while (next_test(reader, test, error) == TestRead::test) {
         const Outcome outcome = run_to_outcome(machine, test.text, whole(max_steps));
         const bool ok = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         passed += ok ? 1 : 0;
+        ++graded;
         json_separate(out);
         out += '{';
         json_key(out, "line");
@@ -308,7 +312,7 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
     json_key(out, "passed");
     json_number(out, passed);
     json_key(out, "failed");
-    json_number(out, cases.size() - passed);
+    json_number(out, graded - passed);
     return give(out + "}");
 }
 

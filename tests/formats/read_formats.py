@@ -48,7 +48,7 @@ def check_tests_mode(check, work, problems):
     if not (text.returncode == doc.returncode == xml.returncode == 1):
         problems.append("statuses %d %d %d" % (text.returncode, doc.returncode, xml.returncode))
     doc = json.loads(doc.stdout)
-    strings = [line.split(b" ", 1)[1] if b" " in line else b"" for line in TESTS.split(b"\n")
+    strings = [line.split(b" ", 1)[1].removesuffix(b"\r") if b" " in line else b"" for line in TESTS.split(b"\n")
                if line and not line.startswith(b"//")]
     if [c["string"].encode("latin-1") for c in doc["cases"]] != strings:
         problems.append("JSON strings %r" % [c["string"] for c in doc["cases"]])
@@ -105,12 +105,22 @@ def check_reference_mode(check, examples, work, problems):
     if [line.split('"')[1] for line in lines[:-1]] != [s.decode() for s in differ[:100]]:
         problems.append("text strings differ from the model's")
     if junitparser:
+        # One test case a length, failing with the first difference of that
+        # length as the text lists it, when it is among those listed.
         suite = next(iter(junitparser.JUnitXml.fromstring(xml.stdout)))
         properties = {p.name: p.value for p in suite.properties()}
-        if suite.tests != 100 or suite.failures != 100 or properties.get("differences") != str(len(differ)):
+        lengths = sorted({len(s) for s in differ})
+        if suite.tests != 11 or suite.failures != len(lengths) or properties.get("differences") != str(len(differ)):
             problems.append("JUnit suite: %d tests, properties %r" % (suite.tests, properties))
-        if [r.message for c in suite for r in c.result] != [line.split(": ", 1)[1] for line in lines[:-1]]:
-            problems.append("JUnit messages differ from the text's")
+        listed = dict(zip(differ[:100], lines[:-1]))
+        want = []
+        for n in lengths:
+            count = sum(len(s) == n for s in differ)
+            counts = "%d of %d strings %s" % (count, 2 ** n, "differs" if count == 1 else "differ")
+            first = next(s for s in differ if len(s) == n)
+            want.append("%s (%s)" % (listed[first], counts) if first in listed else counts)
+        if [r.message for c in suite for r in c.result] != want:
+            problems.append("JUnit messages %r, from the text %r" % ([r.message for c in suite for r in c.result], want))
 
 
 def check_trace_cut(check, work, problems):

@@ -15,14 +15,24 @@ PUMP = (b"(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#d, =, =)\n(#d, , *, >) -> 
 # c1 and c2 grow from zero at the first step, then the run halts: no loop.
 GROWN_FROM_ZERO = b"(#, , =, =) -> (#, +, +)\n(#, , >, >) -> (#, =, -)\n(#, , >, =) -> (#h, =, =)\n"
 ARGS = ("{desc}", "t.tests")
-USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+# Refused for its blank line; ctrsim-lint also finds a wrong symbol and warns.
+MAY_MEET_ZERO = (b"this decrement of c1 may meet zero: the condition '*' lets c1 be 0 here, and '-' then leaves it"
+                 b" at 0; use '>' to decrement only a counter above zero")
+BROKEN = b"(#, a, *, *) -> (#q, =, =)\n\n(#, bb, *, *) -> (#q, =, =)\n(#q, , *, *) -> (#q, -, =)\n"
+# 4000 lines of a^n b^n and a^n b^(n-1) of varied lengths, about 350 KB.
+LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"reject %s%s" % (b"a" * n, b"b" * (n - 1))
+                       for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --help | --version\n")
 
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept aabb\nreject aab\n// a comment\n\naccept \naccept\nreject ba\n"},
          stdout=b"5 passed, 0 failed\n"),
     case("failures name the line, the string and what happened", desc=ANBN, args=ARGS,
-         files={"t.tests": b"// header\naccept aab\n\nreject ab\naccept abb\naccept ab\"\\\xe9\r\n"},
+         files={"t.tests": b"// header\naccept aab\n\nreject ab\naccept abb\naccept \"ab\\\"\\\\\\xe9\\x0D\"\n"},
          stdout=b't.tests:2: "aab": expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)\n'
                 b't.tests:4: "ab": expected REJECT, got ACCEPT\n'
                 b't.tests:5: "abb": expected ACCEPT, got REJECT (halted in #b, c1 = 0, c2 = 0, input left)\n'
@@ -31,28 +41,28 @@ CASES = [
                 b"0 passed, 4 failed\n",
          status=1),
     case("a loop fails both words", desc=LOOP, args=ARGS, files={"t.tests": b"reject a\naccept\n"},
-         stdout=b't.tests:1: "a": expected REJECT, got loops forever: from step 0, every step return to #'
+         stdout=b't.tests:1: "a": expected REJECT, got a run that loops forever: from step 0, every step it returns to #'
                 b' with the same counters\n'
-                b't.tests:2: "": expected ACCEPT, got loops forever: from step 0, every step return to #'
+                b't.tests:2: "": expected ACCEPT, got a run that loops forever: from step 0, every step it returns to #'
                 b' with the same counters\n0 passed, 2 failed\n', status=1),
     case("a loop that grows a counter, from its first step", desc=PUMP, args=ARGS,
          files={"t.tests": b"reject aaaa\nreject\n"},
-         stdout=b't.tests:1: "aaaa": expected REJECT, got loops forever: from step 10, every 2 steps return to #e'
+         stdout=b't.tests:1: "aaaa": expected REJECT, got a run that loops forever: from step 10, every 2 steps it returns to #e'
                 b' with c1 + 1\n'
-                b't.tests:2: "": expected REJECT, got loops forever: from step 2, every 2 steps return to #e'
+                b't.tests:2: "": expected REJECT, got a run that loops forever: from step 2, every 2 steps it returns to #e'
                 b' with c1 + 1\n0 passed, 2 failed\n', status=1),
     case("counters grown from zero prove no loop", desc=GROWN_FROM_ZERO, args=ARGS,
          files={"t.tests": b"accept\n"},
          stdout=b't.tests:1: "": expected ACCEPT, got REJECT (halted in #h, c1 = 1, c2 = 0)\n0 passed, 1 failed\n',
          status=1),
     case("no halt and no proof within the default bound", desc=GROWING, args=ARGS, files={"t.tests": b"reject\n"},
-         stdout=b't.tests:1: "": expected REJECT, got UNKNOWN (no halt or loop proof within 1000000 steps)\n'
+         stdout=b't.tests:1: "": expected REJECT, got no halt or loop proof within 1000000 steps\n'
                 b"0 passed, 1 failed\n", status=1),
     case("a run that halts after exactly the bound", desc=THREE, args=("--max-steps", "3") + ARGS,
          files={"t.tests": b"accept \n"}, stdout=b"1 passed, 0 failed\n"),
     case("a run one step over the bound", desc=THREE, args=ARGS + ("--max-steps=2",),
          files={"t.tests": b"accept \n"},
-         stdout=b't.tests:1: "": expected ACCEPT, got UNKNOWN (no halt or loop proof within 2 steps)\n'
+         stdout=b't.tests:1: "": expected ACCEPT, got no halt or loop proof within 2 steps\n'
                 b"0 passed, 1 failed\n", status=1),
     case("a zero byte ends the string as in ctrsim", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\0bb\n"},
          stdout=b"1 passed, 0 failed\n"),
@@ -60,31 +70,111 @@ CASES = [
     case("last line without newline", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\nreject a"},
          stdout=b"2 passed, 0 failed\n"),
     case("malformed line", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\n\nacceptab\n"},
-         stderr=b'ctrsim-check: t.tests: line 3: expected "accept STRING" or "reject STRING"\n', status=1),
-    case("unknown word", desc=ANBN, args=ARGS, files={"t.tests": b"ACCEPT ab\n"},
-         stderr=b'ctrsim-check: t.tests: line 1: expected "accept STRING" or "reject STRING"\n', status=1),
+         stderr=b't.tests:3:1: error: expected "accept STRING" or "reject STRING"\n', status=2),
     case("string over 128 bytes", desc=ANBN, args=ARGS, files={"t.tests": b"reject " + b"a" * 129 + b"\n"},
-         stderr=b"ctrsim-check: t.tests: line 1: the string is longer than 128 bytes\n", status=1),
+         stderr=b"t.tests:1:8: error: the string is longer than 128 bytes\n", status=2),
     case("string of exactly 128 bytes", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept " + b"a" * 64 + b"b" * 64 + b"\n"}, stdout=b"1 passed, 0 failed\n"),
+    # Tests files as people write them.
+    case("CRLF line ends, blanks and tabs, words in any case", desc=ANBN, args=ARGS,
+         files={"t.tests": b"accept aabb\r\nREJECT \t aab\r\n\tAccept\tab\r\n   \r\n  // note\r\nreject ab\r"},
+         stdout=b't.tests:6: "ab": expected REJECT, got ACCEPT\n3 passed, 1 failed\n', status=1),
+    case("quoted strings with the report's escapes", desc=ANBN, args=ARGS,
+         files={"t.tests": b'accept " a"\naccept "\\x0d"\nreject "a\\x62"\naccept "\\"ab\\\\"\naccept "\t\xe9"  \t\n'
+                           b'accept ""\naccept a"b\naccept "ab\\x00ba"\n'},
+         stdout=b't.tests:1: " a": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                b't.tests:2: "\\x0D": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                b't.tests:3: "ab": expected REJECT, got ACCEPT\n'
+                b't.tests:4: "\\"ab\\\\": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                b't.tests:5: "\\x09\\xE9": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                b't.tests:7: "a\\"b": expected ACCEPT, got REJECT (halted in #, c1 = 1, c2 = 0, input left)\n'
+                b"2 passed, 6 failed\n", status=1),
+    case("a quoted string of 128 bytes written in 514", desc=ANBN, args=ARGS,
+         files={"t.tests": b'reject "' + b"\\x61" * 128 + b'"\naccept "' + b"\\x61" * 129 + b'"\n'},
+         stderr=b"t.tests:2:8: error: the string is longer than 128 bytes\n", status=2),
+    case("every malformed line at once, and nothing graded", desc=ANBN, args=ARGS,
+         files={"t.tests": b'acceptab\naccept ab\naccept "ab\nreject "a\\qb"\n  accept "ab" x\nfrobnicate x\n'
+                           b'accept"ab"\nreject "\\x6"\n'},
+         stderr=b't.tests:1:1: error: expected "accept STRING" or "reject STRING"\n'
+                b"t.tests:3:8: error: the quoted string has no closing quote\n"
+                b"t.tests:4:10: error: unknown escape: write \\\", \\\\ or \\x and two hexadecimal digits\n"
+                b"t.tests:5:15: error: only blanks may follow the closing quote\n"
+                b't.tests:6:1: error: expected "accept STRING" or "reject STRING"\n'
+                b't.tests:7:1: error: expected "accept STRING" or "reject STRING"\n'
+                b"t.tests:8:9: error: unknown escape: write \\\", \\\\ or \\x and two hexadecimal digits\n",
+         status=2),
+    case("a malformed line stops a comparison before it starts", desc=ANBN, args=("--reference", "{desc}", "{desc}",
+                                                                                   "t.tests", "--format", "json"),
+         files={"t.tests": b"accept ab\nmaybe ab\n"},
+         stderr=b't.tests:2:1: error: expected "accept STRING" or "reject STRING"\n', status=2),
+    # Lines across the reader's blocks of 256 KiB, the last without a newline.
+    case("lines across read blocks", desc=ANBN, args=ARGS, files={"t.tests": LONG_LIST},
+         stdout=b"%d passed, 0 failed\n" % (LONG_LIST.count(b"\n") + 1)),
+    case("a malformed line past the first block, and one longer than a block", desc=ANBN, args=ARGS,
+         files={"t.tests": LONG_LIST + b"\naccept " + b"ab" * 200000 + b"\nreject x\nreject b\n\nhello"},
+         stderr=b"t.tests:%d:8: error: the string is longer than 128 bytes\n" % (LONG_LIST.count(b"\n") + 2) +
+                b't.tests:%d:1: error: expected "accept STRING" or "reject STRING"\n' % (LONG_LIST.count(b"\n") + 6),
+         status=2),
+    case("a list from a pipe, read once and kept", desc=ANBN, args=("{desc}", "/dev/stdin"),
+         stdin=b"accept ab\nreject a\naccept b\n",
+         stdout=b'/dev/stdin:3: "b": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                b"2 passed, 1 failed\n", status=1),
     case("missing list", desc=ANBN, args=ARGS,
-         stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=1),
+         stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=2),
     case("cautions as ctrsim writes them", desc=b"(#, a, *, *) -> (#, -, =)\n", args=ARGS,
          files={"t.tests": b"accept a\n"}, stderr=CAUTION_MAYBE, stdout=b"1 passed, 0 failed\n"),
     case("parse error as ctrsim reports it", desc=b"(#, a, *, *) -> (#, =, =)\n\n", args=ARGS,
-         files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=1),
+         files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=3),
+    case("a refused description in JSON: ctrsim's message and ctrsim-lint's diagnostics", desc=BROKEN,
+         args=ARGS + ("--format", "json"), files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"),
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Parse error: line 3, 0, \\"\\u000A\\"", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": 2, "column": 1, "severity": "error", "message": "blank lines are not'
+                b' allowed: delete line 2 or make it a // comment"},\n'
+                b'      {"file": "m.ctr", "line": 3, "column": 5, "severity": "error", "message": "a symbol is one'
+                b' character; found \'bb\'"},\n'
+                b'      {"file": "m.ctr", "line": 4, "column": 22, "severity": "warning", "message": "' + MAY_MEET_ZERO +
+                b'"}\n'
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=3),
+    case("a refused description in JUnit: an error test case", desc=BROKEN,
+         args=ARGS + ("--format", "junit"), files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"),
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="0" errors="1">\n'
+                b'  <testsuite name="t.tests" tests="1" failures="0" errors="1" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="m.ctr loads">\n'
+                b'      <error type="refused" message="Parse error: line 3, 0, &quot;\\x0A&quot;">'
+                b"m.ctr:2:1: error: blank lines are not allowed: delete line 2 or make it a // comment\n\n^\n"
+                b"m.ctr:3:5: error: a symbol is one character; found 'bb'\n(#, bb, *, *) -&gt; (#q, =, =)\n    ^~\n"
+                b"m.ctr:4:22: warning: " + MAY_MEET_ZERO.replace(b">", b"&gt;") +
+                b"\n(#q, , *, *) -&gt; (#q, -, =)\n" + b" " * 21 + b"^\n"
+                b"</error>\n    </testcase>\n  </testsuite>\n</testsuites>\n", status=3),
+    case("a description that cannot be read, in JSON", args=("gone.ctr", "t.tests", "--format", "json"),
+         files={"t.tests": b""}, stderr=b"Cannot open gone.ctr for reading\n",
+         stdout=b'{\n  "description": "gone.ctr",\n  "reference": null,\n  "tests": "t.tests",\n'
+                b'  "max_steps": 1000000,\n  "refused": [\n'
+                b'    {"file": "gone.ctr", "status": 2, "message": "Cannot open gone.ctr for reading", "diagnostics": []}\n'
+                b'  ],\n  "cases": [],\n  "totals": null\n}\n', status=2),
+    case("no start state in JSON: a diagnostic of the whole file", desc=b"// nothing\n",
+         args=ARGS + ("--format", "json"), files={"t.tests": b""}, stderr=NO_START,
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Error: no transitions from start state", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": null, "column": null, "severity": "error", "message": "no transition'
+                b" leaves the start state '#': ctrsim refuses such a description; add a line that begins with '(#,'\"}\n"
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=3),
     case("no start state", desc=b"// nothing\n", args=ARGS, files={"t.tests": b"accept a\n"}, stderr=NO_START,
-         status=1),
+         status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n", args=ARGS,
          files={"t.tests": b""},
-         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=1),
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=3),
     case("missing description", args=("gone.ctr", "t.tests"), files={"t.tests": b""},
-         stderr=b"Cannot open gone.ctr for reading\n", status=1),
+         stderr=b"Cannot open gone.ctr for reading\n", status=2),
     case("description is a directory", args=("d", "t.tests"), dirs=["d"], files={"t.tests": b""},
          stderr=b"Fatal error: reading the description failed\n", status=2),
     case("JSON: every case, then the totals", desc=ANBN, args=ARGS + ("--format", "json"),
          files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
-         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n  "refused": [],\n'
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "ab", "expected": "ACCEPT", "passed": true, "outcome": "ACCEPT",'
                 b' "state": "#b", "c1": 0, "c2": 0, "input_left": false, "steps": 2},\n'
@@ -95,7 +185,7 @@ CASES = [
                 b'  ],\n  "totals": {"passed": 2, "failed": 1}\n}\n', status=1),
     case("JSON: bytes as the characters of their numbers", desc=LOOP, args=ARGS + ("--format=json",),
          files={"t.tests": b'accept \x01"\\\xe9\n'},
-         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n  "refused": [],\n'
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "\\u0001\\"\\\\\\u00E9", "expected": "ACCEPT", "passed": false,'
                 b' "outcome": "LOOP", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 1,'
@@ -118,16 +208,16 @@ CASES = [
                 b'<testsuites name="ctrsim-check" tests="1" failures="1" errors="0">\n'
                 b'  <testsuite name="t.tests" tests="1" failures="1" errors="0" skipped="0">\n'
                 b'    <testcase classname="m.ctr" name="t.tests:1: &quot;&lt;&amp;&apos;\\x7F&quot;">\n'
-                b'      <failure type="LOOP" message="expected REJECT, got loops forever: from step 0, every step'
-                b' return to # with the same counters"/>\n'
+                b'      <failure type="LOOP" message="expected REJECT, got a run that loops forever: from step 0, every step'
+                b' it returns to # with the same counters"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
     case("unknown format", desc=ANBN, args=ARGS + ("--format", "xml"), files={"t.tests": b""}, stderr=USAGE,
-         status=1),
-    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=1),
-    case("no arguments", args=(), stderr=USAGE, status=1),
-    case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=1),
-    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=1),
-    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",), stderr=USAGE, status=1),
-    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"), stderr=USAGE, status=1),
-    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",), stderr=USAGE, status=1),
+         status=2),
+    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=2),
+    case("no arguments", args=(), stderr=USAGE, status=2),
+    case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=2),
+    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=2),
+    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",), stderr=USAGE, status=2),
+    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"), stderr=USAGE, status=2),
+    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",), stderr=USAGE, status=2),
 ]

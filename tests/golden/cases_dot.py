@@ -26,9 +26,9 @@ CASES = [
                 b'  s1 -> s0 [label="y, *, * / =, =\\lw, =, * / =, =\\l"];\n'
                 b'  s1 -> s1 [label="z, *, * / =, =\\l"];\n'
                 b"}\n"),
-    case("no start state", desc=b"", stderr=NO_START, status=1),
+    case("no start state", desc=b"", stderr=NO_START, status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, *, *) -> (#, =, =)\n",
-         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=1),
-    case("no arguments", args=(), stderr=b"Usage: ctrsim-dot DESCRIPTION\n", status=1),
-    case("two arguments", args=("{desc}", "{desc}"), stderr=b"Usage: ctrsim-dot DESCRIPTION\n", status=1),
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=3),
+    case("no arguments", args=(), stderr=b"Usage: ctrsim-dot DESCRIPTION\n       ctrsim-dot --help | --version\n", status=2),
+    case("two arguments", args=("{desc}", "{desc}"), stderr=b"Usage: ctrsim-dot DESCRIPTION\n       ctrsim-dot --help | --version\n", status=2),
 ]

@@ -20,7 +20,7 @@ def err(place, message, shown, marks):
 
 def one_line_error(name, line, place, message, marks):
     """A description of one faulty line, which is shown with the caret."""
-    return case(name, desc=line + b"\n", stdout=err(place, message, line, marks), status=1)
+    return case(name, desc=line + b"\n", stdout=err(place, message, line, marks), status=3)
 
 
 CASES = [
@@ -31,16 +31,16 @@ CASES = [
                    b"expected '(' to begin a transition or '//' to begin a comment, found '/'", b"^"),
     case("blank line", desc=GOOD + b"\n" + GOOD_B,
          stdout=err(b"2:1", b"blank lines are not allowed: delete line 2 or make it a // comment", b"", b"^"),
-         status=1),
+         status=3),
     case("line of blanks and a tab, shown with the tab expanded", desc=GOOD + GOOD_B + b"  \t \n",
          stdout=err(b"3:1", b"blank lines are not allowed: delete line 3 or make it a // comment",
-                    b" " * 9, b"^"), status=1),
+                    b" " * 9, b"^"), status=3),
     case("blank last line", desc=GOOD + b"\n",
          stdout=err(b"2:1", b"blank lines are not allowed: delete line 2 or make it a // comment", b"", b"^"),
-         status=1),
+         status=3),
     case("byte order mark", desc=b"\xef\xbb\xbf" + GOOD,
          stdout=err(b"1:1", b"the file begins with a byte order mark (bytes EF BB BF): save it as UTF-8 without a BOM",
-                    b"\\xEF\\xBB\\xBF(#, a, *, *) -> (#q, =, =)", b"^~~~~~~~~~~~"), status=1),
+                    b"\\xEF\\xBB\\xBF(#, a, *, *) -> (#q, =, =)", b"^~~~~~~~~~~~"), status=3),
     # the source state (parser state 0)
     one_line_error("source state without #", b"(q0, a, *, *) -> (#, =, =)", b"1:2",
                    b"expected the source state after '(', such as '#' or '#q', found 'q0'; "
@@ -58,14 +58,14 @@ CASES = [
                    b"a symbol is one character; found '#a'", b"    ^~"),
     case("letter of two bytes in UTF-8", desc=b"(#, \xc3\xa9, *, *) -> (#, =, =)\n",
          stdout=err(b"1:5", b"a symbol is one byte; found '\\xC3\\xA9', a character of 2 bytes in UTF-8: "
-                    b"use an ASCII character", b"(#, \\xC3\\xA9, *, *) -> (#, =, =)", b"    ^~~~~~~~"), status=1),
+                    b"use an ASCII character", b"(#, \\xC3\\xA9, *, *) -> (#, =, =)", b"    ^~~~~~~~"), status=3),
     one_line_error("symbol and condition without a comma", b"(#, a *, *) -> (#, =, =)", b"1:7",
                    b"expected ',' after the symbol 'a', found '*'", b"      ^"),
     one_line_error("line ends after the first comma", b"(#,", b"1:4",
                    b"expected a symbol or ',' (for no symbol), found the end of the line", b"   ^"),
     case("file ends inside a line", desc=b"(#, a",
          stdout=err(b"1:6", b"expected ',' after the symbol 'a', found the end of the file", b"(#, a", b"     ^"),
-         status=1),
+         status=3),
     case("zero byte as symbol is a warning only", desc=b"(#, \0, *, *) -> (#, =, =)\n",
          stdout=diag(b"1:5", b"warning",
                      b"a zero byte in the symbol position counts as no symbol; leave the position empty instead",
@@ -110,40 +110,40 @@ CASES = [
                    b"expected the end of the line after ')', found 'x'", b"                          ^"),
     case("last line without newline", desc=GOOD + b"(#q, b, *, *) -> (#, =, =)",
          stdout=err(b"2:27", b"the last line has no newline at its end", b"(#q, b, *, *) -> (#, =, =)",
-                    b" " * 26 + b"^"), status=1),
+                    b" " * 26 + b"^"), status=3),
     case("last line a comment without newline", desc=GOOD + b"// end",
-         stdout=err(b"2:7", b"the last line has no newline at its end", b"// end", b"      ^"), status=1),
+         stdout=err(b"2:7", b"the last line has no newline at its end", b"// end", b"      ^"), status=3),
     # Windows line endings
     case("carriage return before the newline", desc=b"(#, a, *, *) -> (#, =, =)\r\n",
          stdout=err(b"1:26", b"this line ends in a carriage return: the file has Windows line endings; "
                     b"save it with LF endings or run dos2unix", b"(#, a, *, *) -> (#, =, =)\\x0D",
-                    b" " * 25 + b"^~~~"), status=1),
+                    b" " * 25 + b"^~~~"), status=3),
     case("carriage return as the whole line", desc=GOOD + b"\r\n",
          stdout=err(b"2:1", b"this line ends in a carriage return: the file has Windows line endings; "
-                    b"save it with LF endings or run dos2unix", b"\\x0D", b"^~~~"), status=1),
+                    b"save it with LF endings or run dos2unix", b"\\x0D", b"^~~~"), status=3),
     case("carriage return where the symbol goes", desc=b"(#,\r\n",
          stdout=err(b"1:4", b"this line ends in a carriage return: the file has Windows line endings; "
-                    b"save it with LF endings or run dos2unix", b"(#,\\x0D", b"   ^~~~"), status=1),
+                    b"save it with LF endings or run dos2unix", b"(#,\\x0D", b"   ^~~~"), status=3),
     case("comment lines may end in a carriage return", desc=b"// note\r\n" + GOOD),
     # bytes that are not printable are escaped, tabs expanded
     case("control byte and tabs before the error", desc=b"(#,\ta,\t*, *) -> (#, \x01, =) // \x7f\n",
          stdout=err(b"1:21", b"unknown action '\\x01': use '+', '-' or '='",
-                    b"(#,     a,      *, *) -> (#, \\x01, =) // \\x7F", b" " * 29 + b"^~~~"), status=1),
+                    b"(#,     a,      *, *) -> (#, \\x01, =) // \\x7F", b" " * 29 + b"^~~~"), status=3),
     # conflicts: both lines, the state, the symbol and the condition in words
     case("conflict with its condition in words",
          desc=b"(#, b, >, =) -> (#b, -, =)\n(#b, b, >, *) -> (#b, -, =)\n// then\n(#b, b, *, =) -> (#, =, =)\n",
          stdout=err(b"4:1", b"lines 2 and 4 can both fire in #b reading 'b' when c1 > 0 and c2 = 0",
-                    b"(#b, b, *, =) -> (#, =, =)", b"^~~~~~~~~~~~~"), status=1),
+                    b"(#b, b, *, =) -> (#, =, =)", b"^~~~~~~~~~~~~"), status=3),
     case("conflict of two lines reading nothing, whatever the counters",
          desc=b"(#, , *, *) -> (#, =, =)\n(#,, *, *) -> (#q, +, =)\n",
          stdout=err(b"2:1", b"lines 1 and 2 can both fire in # reading nothing", b"(#,, *, *) -> (#q, +, =)",
-                    b"^~~~~~~~~~"), status=1),
+                    b"^~~~~~~~~~"), status=3),
     case("three lines alike: each with the nearest one before it",
          desc=b"(#, a, *, *) -> (#, +, =)\n(#, a, *, >) -> (#, =, =)\n(#, a, >, *) -> (#, =, =)\n",
          stdout=err(b"2:1", b"lines 1 and 2 can both fire in # reading 'a' when c2 > 0", b"(#, a, *, >) -> (#, =, =)",
                     b"^~~~~~~~~~~~")
          + err(b"3:1", b"lines 2 and 3 can both fire in # reading 'a' when c1 > 0 and c2 > 0",
-               b"(#, a, >, *) -> (#, =, =)", b"^~~~~~~~~~~~"), status=1),
+               b"(#, a, >, *) -> (#, =, =)", b"^~~~~~~~~~~~"), status=3),
     case("no conflict: = against >, another symbol, another state",
          desc=b"(#, a, =, *) -> (#q, =, =)\n(#, a, >, *) -> (#q, =, =)\n(#, b, =, *) -> (#q, =, =)\n"
               b"(#q, a, =, *) -> (#, =, =)\n"),
@@ -157,13 +157,13 @@ CASES = [
                 b"(#, a, =, *) -> (#, -, -)", b" " * 23 + b"^")),
     case("no caution for > with -", desc=b"(#, a, >, >) -> (#, -, -)\n"),
     # no start state
-    case("empty description", stdout=diag(b"", b"error", NO_START_MESSAGE), status=1),
+    case("empty description", stdout=diag(b"", b"error", NO_START_MESSAGE), status=3),
     case("start state only as a target", desc=b"// a machine\n(#q, a, *, *) -> (#, =, =)\n",
-         stdout=diag(b"", b"error", NO_START_MESSAGE), status=1),
+         stdout=diag(b"", b"error", NO_START_MESSAGE), status=3),
     case("no start state named while a broken line may be one",
          desc=b"(q, a, *, *) -> (#, =, =)\n",
          stdout=err(b"1:2", b"expected the source state after '(', such as '#' or '#q', found 'q'; "
-                    b"a state name begins with '#'", b"(q, a, *, *) -> (#, =, =)", b" ^"), status=1),
+                    b"a state name begins with '#'", b"(q, a, *, *) -> (#, =, =)", b" ^"), status=3),
     # unreachable states, and a symbol that wins over nothing
     case("unreachable states",
          desc=b"(#, a, *, *) -> (#q, =, =)\n(#q, b, *, *) -> (#, =, =)\n(#r, a, *, *) -> (#s, =, =)\n",
@@ -195,13 +195,13 @@ CASES = [
          + err(b"7:1", b"lines 2 and 7 can both fire in # reading 'a' when c2 = 0", b"(#, a, *, *) -> (#, =, =)",
                b"^~~~~~~~~~~~")
          + err(b"8:36", b"the last line has no newline at its end", b"(#b, b, >, =) -> (#b, -, =) // last",
-               b" " * 35 + b"^"), status=1),
+               b" " * 35 + b"^"), status=3),
     # exit statuses and files
     case("clean description: no output", desc=GOOD + b"(#q, , *, *) -> (#q, =, =)\n"),
     case("two files, each with its own name", desc=GOOD, files={"b.ctr": b"(#, a, *, *) -> (#, =, ="},
          args=("{desc}", "b.ctr"),
          stdout=diag(b"1:25", b"error", b"expected ')' after the action on c2, found the end of the file",
-                     b"(#, a, *, *) -> (#, =, =", b" " * 24 + b"^", path=b"b.ctr"), status=1),
+                     b"(#, a, *, *) -> (#, =, =", b" " * 24 + b"^", path=b"b.ctr"), status=3),
     case("a file that cannot be read: status 2, and the others are still linted", desc=b"(#, a, +, *)\n",
          args=("missing.ctr", "{desc}", "dir"), dirs=("dir",),
          stdout=err(b"1:8", b"unknown condition '+': use '=', '>' or '*'", b"(#, a, +, *)", b"       ^"),
@@ -210,6 +210,6 @@ CASES = [
     case("file name with a control byte and UTF-8", desc=GOOD, files={"\u00e9\x1b.ctr": b"x\n"},
          args=("\u00e9\x1b.ctr",),
          stdout=b"\xc3\xa9\\x1B.ctr:1:1: error: expected '(' to begin a transition or '//' to begin a comment, "
-                b"found 'x'\nx\n^\n", status=1),
-    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n", status=2),
+                b"found 'x'\nx\n^\n", status=3),
+    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n       ctrsim-lint --help | --version\n", status=2),
 ]

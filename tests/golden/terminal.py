@@ -67,10 +67,10 @@ CASES = [
          desc=b"(#, \x1b, *, *) -> (#, =, =)\n" + GOOD, args=("-v", "m.ctr"), status=0),
     # The companions load as ctrsim does, with the same messages.
     case("ctrsim-check: the parse error", "ctrsim-check", "stderr", parse_error(1, 7, b"\\x0D"),
-         parse_error(1, 7, b"\r"), desc=CR_LINE, args=("m.ctr", "t.tests"), files={"t.tests": b""}),
+         parse_error(1, 7, b"\r"), desc=CR_LINE, args=("m.ctr", "t.tests"), files={"t.tests": b""}, status=3),
     case("ctrsim-check: the reference's conflict", "ctrsim-check", "stderr",
          conflict(b"(0,\\x1B,*,*)", b"(0,\\x1B,*,*)"), conflict(b"(0,\x1b,*,*)", b"(0,\x1b,*,*)"),
-         args=("--reference", "ref.ctr", "m.ctr"), files={"ref.ctr": ESC_TWICE}),
+         args=("--reference", "ref.ctr", "m.ctr"), files={"ref.ctr": ESC_TWICE}, status=3),
     case("ctrsim-check: traces", "ctrsim-check", "stdout",
          b'"\\x0D": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
          b"trace on the reference ref.ctr:\n" + trace("#", b"\\x0D") + trace("#", b"")[:-1] + b"  (line 2)\n"
@@ -81,14 +81,14 @@ CASES = [
          args=("--reference", "ref.ctr", "m.ctr", "--trace", "--alphabet", "\r", "--max-length", "1"),
          files={"ref.ctr": READS_ALL}),
     case("ctrsim-dot: the parse error", "ctrsim-dot", "stderr", parse_error(1, 0, b"\\xE9"),
-         parse_error(1, 0, b"\xe9"), desc=b"(\xe9\n"),
+         parse_error(1, 0, b"\xe9"), desc=b"(\xe9\n", status=3),
     # ctrsim-lint shows every byte escaped either way.
     case("ctrsim-lint: the same bytes either way", "ctrsim-lint", "stdout",
          b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
          b" LF endings or run dos2unix\n(#, a, *, *) -> (#, =, =)\\x0D\n                         ^~~~\n",
          b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
          b" LF endings or run dos2unix\n(#, a, *, *) -> (#, =, =)\\x0D\n                         ^~~~\n",
-         desc=CR_LINE, env={"NO_COLOR": "1"}),
+         desc=CR_LINE, env={"NO_COLOR": "1"}, status=3),
 ]
 
 

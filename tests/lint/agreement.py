@@ -108,7 +108,7 @@ def check(ctrsim, lint, desc, path):
     work = os.path.dirname(path)
     ref = subprocess.run([ctrsim, "m.ctr"], stdin=subprocess.DEVNULL, capture_output=True, cwd=work, timeout=60)
     got = subprocess.run([lint, "m.ctr"], capture_output=True, cwd=work, timeout=60)
-    if got.returncode not in (0, 1) or got.stderr:
+    if got.returncode not in (0, 3) or got.stderr:
         return "lint: status %d, stderr %r" % (got.returncode, got.stderr[:300])
     try:
         out = got.stdout.decode("utf-8")
@@ -118,7 +118,7 @@ def check(ctrsim, lint, desc, path):
         return "lint output holds a control byte"
     diagnostics = lint_diagnostics(out)
     errors = [(line, message) for line, severity, message in diagnostics if severity == "error"]
-    if (got.returncode == 1) != bool(errors):
+    if (got.returncode == 3) != bool(errors):
         return "lint status %d with %d errors" % (got.returncode, len(errors))
     conflicts = [(line, m) for line, m in errors if m.startswith("lines ")]
     others = [(line, m) for line, m in errors if not m.startswith("lines ")]

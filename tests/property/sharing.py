@@ -47,13 +47,14 @@ def main():
             if (shared.stdout, shared.stderr, shared.returncode) != (plain.stdout, plain.stderr, plain.returncode):
                 problem = "shared %d %r\n  plain  %d %r" % (shared.returncode, shared.stdout[-600:],
                                                              plain.returncode, plain.stdout[-600:])
-            elif shared.returncode not in (0, 1) or \
+            elif shared.returncode not in (0, 1, 4) or \
                     any(not line.startswith(b"Caution: ") for line in shared.stderr.splitlines()):
                 problem = "status %d, %r" % (shared.returncode, shared.stderr[-300:])
             else:
                 doc = json.loads(shared.stdout)
                 totals = doc["totals"]
-                if (shared.returncode == 1) != (totals["differences"] > 0) or \
+                status = 1 if totals["differences"] else 4 if totals["undecided"] else 0
+                if shared.returncode != status or \
                         len(doc["cases"]) != min(totals["differences"], 1 if "--all" not in args else 100):
                     problem = "status %d with totals %r" % (shared.returncode, totals)
                 seen["differences"] += totals["differences"] > 0

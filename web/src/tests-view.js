@@ -57,10 +57,17 @@ export function createTestsView({ engine, prepare, description, reference, bound
       return;
     }
     const over = `over "${answer.alphabet}" up to length ${length}`;
+    if (answer.same && answer.undecided) {
+      // Not a pass: the reference reaches the step bound on these strings,
+      // so nothing is expected of the machine there.
+      el.compareResult.className = 'compare-result undecided';
+      el.compareResult.textContent = `No difference on ${answer.strings.toLocaleString('en')} strings ${over}, ` +
+        `but ${answer.undecided.toLocaleString('en')} undecided: the reference reaches the step bound on them.`;
+      return;
+    }
     if (answer.same) {
       el.compareResult.className = 'compare-result same';
-      el.compareResult.textContent = `Same outcomes on all ${answer.strings.toLocaleString('en')} strings ${over}` +
-        (answer.undecided ? ` (${answer.undecided.toLocaleString('en')} undecided within the step bound)` : '') + '.';
+      el.compareResult.textContent = `Same outcomes on all ${answer.strings.toLocaleString('en')} strings ${over}.`;
       return;
     }
     el.compareResult.className = 'compare-result differ';

@@ -67,7 +67,7 @@ test('the comparison gives the shortest counterexample, which runs', async () =>
   await page.$eval('#compare-alphabet', (e) => { e.value = 'b'; });
   result = await compare(page);
   assert.equal(result.text, 'Shortest counterexample over "b" up to length 10: ""\n' +
-    '  reference:    LOOP: loops forever: from step 1, every step return to # with c1 + 1\n  this machine: ACCEPT\nRun it');
+    '  reference:    LOOP: loops forever: from step 1, every step it returns to # with c1 + 1\n  this machine: ACCEPT\nRun it');
 
   await page.evaluate(() => window.ctrsimPage.setReferenceText('(#, a\n'));
   result = await compare(page);

@@ -67,7 +67,7 @@ test('a looping machine stops with LOOP and its proof', async () => {
   const status = await settled(page);
   assert.equal(status.outcome, 'LOOP');
   assert.equal(await page.$eval('#verdict', (e) => e.textContent),
-    `LOOP: loops forever: from step ${status.steps - 1}, every step return to #l with c2 + 1`);
+    `LOOP: loops forever: from step ${status.steps - 1}, every step it returns to #l with c2 + 1`);
   // The trace is ctrsim's up to the first return (c2 must be non-zero where
   // the repeating stretch begins), with no verdict line.
   const trace = (await traceText(page)).split('\n');
