@@ -163,9 +163,11 @@ def main():
             return "cat %s; %s (target <= %s)" % (cells["cat"], ", ".join(ratios), "1.1" if pipe else "1.0")
         table.figure("trace, %d lines (%.0f MB), through %s into wc -c" % (lines, size / 1e6, label), trace,
                      extra=[("cat", None)], note=against_cat)
-    table.figure("trace into /dev/null", lambda b: wall([prog(b, "ctrsim"), w("doubling.ctr")], w("doubling.in")),
-                 note=lambda m, _: vs_old(m) + ("; %.3g lines/s (new)" % (lines / m[sides[0][0]])
-                                                if m[sides[0][0]] else ""))
+    table.figure("trace into /dev/null",
+                 lambda b: wall([prog(b, "ctrsim"), w("doubling.ctr")], w("doubling.in")) if b else wall(["cat", saved]),
+                 extra=[("cat", None)],
+                 note=lambda m, cells: vs_old(m) + ("; %.3g lines/s (new); cat %s" % (lines / m[sides[0][0]], cells["cat"])
+                                                    if m[sides[0][0]] else ""))
     os.remove(saved)
 
     # A graded list, as a course would run it: 128-byte strings.
