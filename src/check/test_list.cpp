@@ -34,7 +34,6 @@ int hex_digit(char c) {
 bool next_line(TestReader& reader, std::string_view& line) {
     for (;;) {
         std::string_view& unread = reader.unread;
-        // memchr must not be given the null pointer of an empty view.
         const void* newline = unread.empty() ? nullptr : std::memchr(unread.data(), '\n', unread.size());
         if (newline != nullptr) {
             const std::size_t size = static_cast<std::size_t>(static_cast<const char*>(newline) - unread.data());
@@ -54,10 +53,10 @@ bool next_line(TestReader& reader, std::string_view& line) {
         const std::size_t kept = unread.size();
         if (block.size() < kept + block_size) {
             std::vector<char> larger(std::max(2 * block.size(), kept + block_size));
-            if (kept != 0) std::memcpy(larger.data(), unread.data(), kept);
+            if (kept > 0) std::memcpy(larger.data(), unread.data(), kept);
             block.swap(larger);
-        } else {
-            if (kept != 0) std::memmove(block.data(), unread.data(), kept);
+        } else if (kept > 0) {
+            std::memmove(block.data(), unread.data(), kept);
         }
         const std::size_t got = std::fread(block.data() + kept, 1, block.size() - kept, reader.in);
         if (got == 0) {

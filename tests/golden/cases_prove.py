@@ -19,8 +19,15 @@ def machine(path):
 ANBN = machine("examples/anbn.ctr")
 PARENTHESES = machine("examples/parentheses.ctr")
 REF = ("--reference", "ref.ctr", "{desc}")
-USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
-         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n")
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]
+"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]
+"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION
+"
+         b"       ctrsim-check --help | --version
+")
 SAME = b" have the same outcome on every string over {a, b}: both halt on every string and they accept the same strings"
 
 # The certificate that --certificate writes for examples/parentheses.ctr
@@ -119,5 +126,5 @@ CASES = [
     case("--check-certificate with a reference", args=CHECK + ("--reference", "ref.ctr"),
          desc=PARENTHESES, stderr=USAGE, status=2),
     case("--prove without a reference", args=("{desc}", "t.tests", "--prove"), desc=PARENTHESES,
-         stderr=USAGE.split(b"\n")[0] + b"\n" + USAGE.split(b"\n")[1] + b"\n", status=2),
+         stderr=USAGE, status=2),
 ]
