@@ -19,15 +19,11 @@ def machine(path):
 ANBN = machine("examples/anbn.ctr")
 PARENTHESES = machine("examples/parentheses.ctr")
 REF = ("--reference", "ref.ctr", "{desc}")
-USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]
-"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
          b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]
-"
-         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION
-"
-         b"       ctrsim-check --help | --version
-")
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
+         b"       ctrsim-check --help | --version\n")
 SAME = b" have the same outcome on every string over {a, b}: both halt on every string and they accept the same strings"
 
 # The certificate that --certificate writes for examples/parentheses.ctr
@@ -84,7 +80,7 @@ CASES = [
     case("the proof in JSON", desc=machine("examples/rewritten/parentheses.ctr"),
          args=REF + ("--max-length", "1", "--prove", "--format", "json"), files=PARENTHESES_FILES,
          stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
-                b'  "max_steps": 1000000,\n  "alphabet": "()",\n  "max_length": 1,\n  "cases": [],\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "()",\n  "max_length": 1,\n  "cases": [],\n'
                 b'  "totals": {"strings": 3, "tests": 0, "differences": 0, "undecided": 0, "listed": 0,'
                 b' "complete": true},\n'
                 b'  "proof": {"verdict": "PROVEN", "every_string": true, "message": "m.ctr and the reference ref.ctr'
