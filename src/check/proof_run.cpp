@@ -17,18 +17,11 @@
 
 namespace {
 
-// "{a, b}", each symbol as the certificate writes it.
-std::string alphabet_words(const std::string& alphabet) {
-    std::string text = "{";
-    for (const char symbol : alphabet) text += (text.size() > 1 ? ", " : "") + symbol_text(symbol);
-    return text + "}";
-}
-
 // What a checked certificate shows, in words.
 std::string claim(const Options& options, const std::string& alphabet, const std::array<bool, 2>& halts,
                   const std::array<std::string, 2>& may_loop) {
     const std::string description = options.description, reference = options.reference;
-    const std::string over = "every string over " + alphabet_words(alphabet);
+    const std::string over = "every string over " + alphabet_text(alphabet);
     if (halts[0] && halts[1])
         return description + " and the reference " + reference + " have the same outcome on " + over +
                ": both halt on every string and they accept the same strings";
@@ -83,7 +76,7 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
     }
     return {"UNKNOWN", false,
             "no proof that " + std::string(options.description) + " and the reference " + options.reference +
-                " have the same outcome on every string over " + alphabet_words(report.alphabet) + ": " + proof.reason,
+                " have the same outcome on every string over " + alphabet_text(report.alphabet) + ": " + proof.reason,
             ""};
 }
 

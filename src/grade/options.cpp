@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* usage_line =
     "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
-    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] "
+    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] [--prove] "
     "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n";
 
 constexpr const char* help_text =
@@ -26,6 +26,7 @@ constexpr const char* help_text =
     "  --jobs N               submissions graded at once (default: one per core)\n"
     "  --feedback DIR         one text file for each submission in DIR\n"
     "  --all-or-nothing       the maximum when everything agrees, else 0\n"
+    "  --prove                one more point, for a proof of REF's outcome on every string\n"
     "  --format FORMAT        csv (default), json, gradescope or prairielearn\n"
     "  --help                 this text\n"
     "\n"
@@ -64,6 +65,13 @@ bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
     const std::string_view name = arg.substr(0, equals);
     if (name == "--all-or-nothing") {
         options.all_or_nothing = true;
+        return equals == std::string_view::npos;
+    }
+    if (name == "--prove") {
+#ifndef CTRSIM_PROVER
+        end_with({"ctrsim-grade: this build has no prover (it needs Z3): --prove is not available\n", 2});
+#endif
+        options.prove = true;
         return equals == std::string_view::npos;
     }
     const char* value = nullptr;

@@ -72,6 +72,12 @@ std::string symbol_text(char symbol) {
     return buffer;
 }
 
+std::string alphabet_text(const std::string& alphabet) {
+    std::string text = "{";
+    for (const char symbol : alphabet) text += (text.size() > 1 ? ", " : "") + symbol_text(symbol);
+    return text + "}";
+}
+
 std::string location_text(const Product& product, const Location& location) {
     std::string text;
     for (int k = 0; k < 2; ++k) {

@@ -35,6 +35,9 @@ struct Certificate {
 // A symbol as the certificate and the reports write it.
 std::string symbol_text(char symbol);
 
+// "{a, b}": an alphabet as the claims write it.
+std::string alphabet_text(const std::string& alphabet);
+
 // "# #b a c1>0 c2=0 d1=0 d2>0"
 std::string location_text(const Product& product, const Location& location);
 
