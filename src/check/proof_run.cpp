@@ -70,7 +70,7 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
                             "\" that the runs of the machines do not show",
                         ""};
             const CaseResult c{0, proof.difference, false, expected, got, CaseStatus::failed};
-            return {"DIFFERENT", false, case_message(report, c), proof.difference};
+            return {"DIFFERENT", false, case_message(report, c), proof.difference, expected, got};
         }
         case ProofVerdict::unknown: break;
     }

@@ -40,6 +40,7 @@ struct ProofResult {
     bool every_string;           // PROVEN: for every string, each machine shown to halt on all of them
     std::string message;         // the claim proven, the difference's outcomes, or why there is no proof
     std::string counterexample;  // DIFFERENT: the string
+    std::optional<Outcome> expected{}, outcome{};  // DIFFERENT: the runs on it, for --trace
 };
 
 struct Report {

@@ -71,5 +71,8 @@ void end_text(Report& report, Output& out) {
         text += proof->message;
         text += '\n';
         out_text(out, text);
+        if (proof->expected && report.options.trace)
+            write_traces(report,
+                         {0, proof->counterexample, false, proof->expected, *proof->outcome, CaseStatus::failed}, out);
     }
 }

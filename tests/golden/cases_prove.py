@@ -6,7 +6,7 @@
 # (tests/prove/certificates.py writes certificates and checks them again.)
 import os
 
-from golden import case
+from golden import case, trace
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -45,6 +45,17 @@ location # # ) c1=0 c2=0 d1=0 d2=0
 location # # end c1>0 c2=0 d1=0 d2>0
 location # # end c1=0 c2=0 d1=0 d2=0
 """
+# a^n b^n counting at most two a's: wrong first on aaabbb.
+SHORT = (b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =) -> (#3, +, =)\n"
+         b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n(#2, b, >, =) -> (#b, -, =)\n"
+         b"(#b, b, >, =) -> (#b, -, =)\n")
+
+
+def step(state, unread, c1, line):
+    """A trace line of ctrsim-check --trace: the line of the transition after it."""
+    return trace(state, unread, c1)[:-1] + b"  (line %d)\n" % line
+
+
 CHECK = ("--check-certificate", "cert.txt", "ref.ctr", "{desc}")
 PARENTHESES_FILES = {"ref.ctr": PARENTHESES}
 
@@ -58,6 +69,17 @@ CASES = [
          args=REF + ("--max-length", "11", "--prove"), files={"ref.ctr": ANBN},
          stdout=b"no difference on 4095 strings up to length 11\n"
                 b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1)\n',
+         status=1),
+    case("the proof's difference with the traces", desc=SHORT, args=REF + ("--max-length", "5", "--prove", "--trace"),
+         files={"ref.ctr": ANBN},
+         stdout=b"no difference on 63 strings up to length 5\n"
+                b'DIFFERENT: "aaabbb": expected ACCEPT, got REJECT (halted in #3, c1 = 3, c2 = 0, input left)\n'
+                b"trace on the reference ref.ctr:\n"
+                + trace("#", "aaabbb") + step("#", "aabbb", 1, 5) + step("#", "abbb", 2, 5) + step("#", "bbb", 3, 5)
+                + step("#b", "bb", 2, 6) + step("#b", "b", 1, 7) + step("#b", "", 0, 7)
+                + b"trace on m.ctr:\n"
+                + trace("#", "aaabbb") + step("#1", "aabbb", 1, 1) + step("#2", "abbb", 2, 2)
+                + step("#3", "bbb", 3, 3),
          status=1),
     case("a description that may run for ever", desc=machine("tests/prove/machines/anbn_loops_after_three_a.ctr"),
          args=REF + ("--max-length", "2", "--prove"), files={"ref.ctr": ANBN},
