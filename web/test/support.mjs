@@ -3,6 +3,7 @@
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm, access } from 'node:fs/promises';
 import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -89,13 +90,23 @@ function firefoxPath() {
   throw new Error('no Firefox on PATH: install it (Debian package firefox-esr) or set FIREFOX');
 }
 
+// Where the browsers save the files that a page downloads.
+export const downloadsDir = mkdtempSync(path.join(tmpdir(), 'ctrsim-downloads-'));
+process.on('exit', () => rmSync(downloadsDir, { recursive: true, force: true }));
+
 // Headless Chromium (or Firefox) with a fresh profile. Chromium's sandbox is
 // turned off only when running as root, where it will not start with it.
 // Firefox over BiDi has no per-page colour scheme: `dark` starts one whose
 // pages all prefer dark.
 export async function launch({ dark = false } = {}) {
   if (inFirefox) {
-    const prefs = { 'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true };
+    const prefs = {
+      'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true,
+      // Downloads go to the tests' folder without asking.
+      'browser.download.folderList': 2, 'browser.download.dir': downloadsDir, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.helperApps.neverAsk.saveToDisk': 'image/svg+xml,image/png,application/x-tex',
+    };
     if (dark) prefs['layout.css.prefers-color-scheme.content-override'] = 0;
     return puppeteer.launch({
       browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000, extraPrefsFirefox: prefs,
