@@ -4,6 +4,7 @@ in the repository).
 Run as: gen.py DIR
 """
 import os
+import random
 import sys
 
 # Bytes that can stand in the symbol position: a one-byte token other than
@@ -76,6 +77,24 @@ def selection_machine(all_symbols):
                     for sym in syms for c1, c2 in CONDS)
 
 
+def graded_list(lines):
+    # Cases of 128 bytes for examples/anbn.ctr, each graded rightly: a^64
+    # b^64 accepted; a^65 b^63, and strings of a's and b's drawn at random,
+    # rejected (none drawn can be a^64 b^64: both halves are one draw).
+    draws = random.Random(18)
+    to_ab = bytes.maketrans(b"01", b"ab")
+    out = []
+    for i in range(lines):
+        if i % 4 < 2:
+            out.append(b"accept " + b"a" * 64 + b"b" * 64 + b"\n")
+        elif i % 4 == 2:
+            out.append(b"reject " + b"a" * 65 + b"b" * 63 + b"\n")
+        else:
+            half = format(draws.getrandbits(64), "064b").encode().translate(to_ab)
+            out.append(b"reject " + half * 2 + b"\n")
+    return b"".join(out)
+
+
 def main():
     d = sys.argv[1]
     os.makedirs(d, exist_ok=True)
@@ -88,6 +107,8 @@ def main():
     write(os.path.join(d, "select_big.ctr"), selection_machine(True))
     write(os.path.join(d, "select_small.ctr"), selection_machine(False))
     write(os.path.join(d, "select.in"), (b"z" * 100 + b"\n") * 200000)
+    for n in (200000, 800000):
+        write(os.path.join(d, "graded%d.txt" % n), graded_list(n))
 
 
 if __name__ == "__main__":

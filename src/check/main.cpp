@@ -36,7 +36,7 @@ Machines load_machines(const Options& options) {
             machine = std::move(loaded.machine);
             return;
         }
-        out_text(standard_error(), loaded.refusal->failure.message);
+        out_failure(standard_error(), loaded.refusal->failure);
         refused.push_back(std::move(*loaded.refusal));
     };
     if (options.reference) load(options.reference, machines.reference);

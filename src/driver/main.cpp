@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "common/output.h"
-#include "reader/load.h"
+#include "machine/selection.h"
 #include "machine/simulator.h"
+#include "reader/load.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ void cut_at_newline(char* text) {
 
 int run(int argc, char** argv) {
     const CommandLine line = parse_command_line(argc, argv);
-    const Machine machine = load_or_exit(line.path, line.verbose_flag);
+    Machine machine = load_or_exit(line.path, line.verbose_flag);
+    // A small machine's trace steps by the selection tables.
+    build_small_selection(machine, trace_selection_moves);
     Output& out = standard_output();
     char the_input[max_input_length + 1];
     while (read_input(the_input, line.verbose_flag)) {

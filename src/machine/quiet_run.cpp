@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "machine/selection.h"
+#include "machine/strides.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "machine/machine.h"
 #include "machine/silent_cycles.h"
 #include "machine/simulator.h"
+#include "machine/strides.h"
 
 namespace {
 
@@ -119,6 +120,14 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
     sel.built = true;
     sel.strides = strides && sel.shared_map;
     if (sel.strides) build_strides(sel);
+}
+
+bool build_small_selection(Machine& machine, std::size_t max_moves) {
+    const auto states = static_cast<std::size_t>(machine.num_states);
+    if (states * 2 * 4 > max_moves) return false;  // two classes at least: a symbol and the rest
+    if (states * shared_classes(machine).bytes.size() * 4 > max_moves) return false;
+    build_selection(machine, false);
+    return true;
 }
 
 int32_t state_of_row(const Selection& sel, uint32_t row) {

@@ -20,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/strides.h"
-
 struct Machine;
 
 struct Move {
@@ -35,6 +33,14 @@ struct Move {
     int8_t change2;
     uint8_t flags;  // move_taken, move_reads, move_strides
     uint8_t unused;
+};
+
+// A cycle of moves that read nothing, taken many rounds at once (strides.h).
+struct Stride {
+    uint32_t length;           // moves in one round
+    int32_t change1, change2;  // the change of c1 and c2 over a round
+    int32_t low1, low2;        // the lowest change of each within a round, before a move (at most 0)
+    int32_t high1, high2;      // the highest, after a move (at least 0)
 };
 
 struct Selection {
@@ -73,6 +79,16 @@ constexpr uint32_t move_strides = 64;  // starts a round of a stride (strides.h)
 // One map is shared when the moves it needs are at most `shared_budget`;
 // with `strides`, and one shared map, quiet runs take strides.
 void build_selection(Machine& machine, bool strides = true, std::size_t shared_budget = shared_move_budget);
+
+// The most moves of the tables that ctrsim builds for its traces when it
+// loads a machine: 256 KiB, built in a fraction of a millisecond. Larger
+// ones would cost a load more than the trace gains (a chain of 10^6 states
+// needs 8 million moves: half as much time again and 57 MB more).
+constexpr std::size_t trace_selection_moves = std::size_t{1} << 15;
+
+// Builds the selection without strides when it needs at most `max_moves`
+// moves with one shared class map; returns whether it did.
+bool build_small_selection(Machine& machine, std::size_t max_moves);
 
 // The state whose rows start at or before `row`, the last such.
 int32_t state_of_row(const Selection& selection, uint32_t row);

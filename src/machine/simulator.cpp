@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/escape.h"
 #include "machine/stepping.h"
 #include "machine/trace_format.h"
 
@@ -33,6 +34,9 @@ const Transition* find_transition(const Machine& machine, int32_t state, int ch,
 }
 
 void print_ID(const Machine& machine, Output& out, int32_t state, std::string_view unread, Counter c1, Counter c2) {
+    // A terminal is shown the input escaped when it holds bytes that are not
+    // printable; the escaped text is printable.
+    if (out.terminal && !printable(unread)) return print_ID(machine, out, state, escape_bytes(unread), c1, c2);
     const std::string_view name = state_name(machine, state);
     const std::size_t limit = trace_line_limit(name.size(), unread.size());
     if (limit <= out.room) {
@@ -52,58 +56,6 @@ void print_ID(const Machine& machine, Output& out, int32_t state, std::string_vi
     if (unread.size() < 20) out_text(out, std::string_view(line + 18, 20 - unread.size()));
     out_text(out, unread);
     out_text(out, std::string_view(line + empty_fields, static_cast<std::size_t>(end - line) - empty_fields));
-}
-
-namespace {
-
-// The name and unread-input fields of the lines of one run, each formatted
-// once: a run goes round few states, and its input changes only when read.
-struct TraceFields {
-    struct Name {
-        int32_t state = -1;
-        char field[name_field_size];
-    };
-    Name names[64];  // by state number, modulo 64
-    const char* unread_data = nullptr;
-    std::size_t unread_size = 0;
-    char unread_field[unread_field_size];
-};
-
-void print_line(const Machine& machine, Output& out, TraceFields& fields, const Configuration& at) {
-    // Only fields that fit their columns are kept; a line with a wider one
-    // is printed field by field.
-    TraceFields::Name& cached = fields.names[static_cast<uint32_t>(at.state) % 64];
-    if (cached.state != at.state) {
-        const std::string_view name = state_name(machine, at.state);
-        if (name.size() > 16) return print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
-        cached.state = at.state;
-        format_name_field(cached.field, name);
-    }
-    if (fields.unread_data != at.unread.data() || fields.unread_size != at.unread.size()) {
-        if (at.unread.size() > 20) return print_ID(machine, out, at.state, at.unread, at.c1, at.c2);
-        fields.unread_data = at.unread.data();
-        fields.unread_size = at.unread.size();
-        format_unread_field(fields.unread_field, at.unread);
-    }
-    char* line = out_reserve(out, trace_line_limit(16, 20));
-    std::memcpy(line, cached.field, name_field_size);
-    std::memcpy(line + name_field_size, fields.unread_field, unread_field_size);
-    out_commit(out, format_counters(line + name_field_size + unread_field_size, at.c1, at.c2));
-}
-
-}  // namespace
-
-Run trace_run(const Machine& machine, std::string_view input, Output& out, bool verbose, uint64_t max_steps) {
-    if (verbose) {
-        out_text(out, "           state          unread input   c1   c2\n");
-        out_text(out, "------------------------------------------------\n");
-    }
-    TraceFields fields;
-    print_line(machine, out, fields, {machine.start_state, input, 0, 0});
-    return run_steps(machine, input, max_steps, [&](const Configuration& at, const Transition*) {
-        print_line(machine, out, fields, at);
-        return true;
-    });
 }
 
 int simulate(const Machine& machine, const char* input, Output& out, bool verbose) {

@@ -18,6 +18,7 @@ ANBN_BUT_EMPTY = ANBN + b"(#, , =, =) -> (#e, +, =)\n"
 # a^n b^n, but a b read first sends the run round #l for ever.
 ANBN_LOOPS_ON_B = ANBN + b"(#, b, =, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, +, =)\n"
 A_STAR = b"(#, a, *, *) -> (#, =, =)\n"
+A_STAR_E9 = A_STAR + b"(#, \xe9, *, *) -> (#, =, =)\n"
 AT_MOST_FIVE_A = b"".join(b"(#%s, a, *, *) -> (#%d, =, =)\n" % (b"" if i == 0 else b"%d" % i, i + 1) for i in range(5))
 LOOP_ONE = b"(#, , *, *) -> (#, =, =)\n"
 LOOP_TWO = b"(#, , *, *) -> (#x, +, =)\n(#x, , *, *) -> (#, =, =)\n"
@@ -115,6 +116,20 @@ CASES = [mending_case(*row) for row in MENDING] + [
                 b'"\\x01": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), ' + LOOPS_AT_ONCE + b"\n"
                 b'"\\"": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), ' + LOOPS_AT_ONCE + b"\n"
                 b"3 differences on 3 strings up to length 1\n", status=1),
+    # Bytes above 0x7F come after ASCII: "a" (0x61) is shorter in byte order
+    # than "\xE9", whichever order the alphabet is written in.
+    case("bytes above 0x7F sort after ASCII, also in JSON", desc=A_STAR_E9,
+         args=REF + ("--max-length", "1", "--format", "json", "--all"), files={"ref.ctr": A_STAR},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "a\\u00E9",\n  "max_length": 1,\n  "cases": [\n'
+                b'    {"line": null, "string": "\\u00E9", "expected": "REJECT", "passed": false, "outcome": "ACCEPT",'
+                b' "state": "#", "c1": 0, "c2": 0, "input_left": false, "steps": 1,'
+                b' "reference": {"outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}}\n'
+                b'  ],\n  "totals": {"strings": 3, "tests": 0, "differences": 1, "undecided": 0, "listed": 1,'
+                b' "complete": true}\n}\n', status=1),
+    case("the shortest counterexample in byte order", desc=ANBN,
+         args=REF + ("--alphabet", "\udce9a", "--max-length", "1"), files={"ref.ctr": A_STAR_E9},
+         stdout=b'"a": expected ACCEPT, got REJECT (halted in #, c1 = 1, c2 = 0)\n', status=1),
     # The strings of TESTS, after the enumeration.
     case("a difference on a string of TESTS", desc=example("an_bm_n_le_m.ctr"),
          args=REF + ("t.tests", "--max-length", "0"), files={"ref.ctr": ANBN, "t.tests": b"accept ab\nreject abb\n"},

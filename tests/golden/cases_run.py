@@ -88,3 +88,43 @@ CASES = [
 _HUGE = b"#" + b"n" * 200000
 CASES.append(case("state name longer than the output buffer", desc=b"(#, a, *, *) -> (" + _HUGE + b", =, +)\n",
                   stdin=b"ab\n", stdout=trace("#", "ab") + trace(_HUGE, "b", 0, 1) + b"----REJECT\n\n"))
+
+# Each a turns c1 = v into 2v + 1 (moved into c2 twice over, then back); b
+# then counts c1 down to 0. On a^14 b both counters pass 9, 99, 999 and 9999
+# on the way up and down, widening their fields past 3 columns and
+# narrowing them again.
+_DOUBLING_DOWN = (b"(#, a, *, =) -> (#m, =, +)\n(#m, , >, *) -> (#m2, -, +)\n(#m2, , *, *) -> (#m, =, +)\n"
+                  b"(#m, , =, *) -> (#b, =, =)\n(#b, , *, >) -> (#b, +, -)\n(#b, , *, =) -> (#, =, =)\n"
+                  b"(#, b, *, *) -> (#d, =, =)\n(#d, , >, *) -> (#d, -, =)\n")
+
+
+def _doubling_down_trace(text):
+    lines = [trace("#", text)]
+    c1 = 0
+    for pos, ch in enumerate(text):
+        rest = text[pos + 1:]
+        if ch == "a":
+            c2 = 1
+            lines.append(trace("#m", rest, c1, c2))
+            while c1 > 0:
+                c1, c2 = c1 - 1, c2 + 1
+                lines.append(trace("#m2", rest, c1, c2))
+                c2 += 1
+                lines.append(trace("#m", rest, c1, c2))
+            lines.append(trace("#b", rest, c1, c2))
+            while c2 > 0:
+                c1, c2 = c1 + 1, c2 - 1
+                lines.append(trace("#b", rest, c1, c2))
+            lines.append(trace("#", rest, c1, c2))
+        else:
+            lines.append(trace("#d", rest, c1, 0))
+            while c1 > 0:
+                c1 -= 1
+                lines.append(trace("#d", rest, c1, 0))
+    return b"".join(lines)
+
+
+CASES.append(case("counters cross 9, 99, 999 and 9999 up and down", desc=_DOUBLING_DOWN,
+                  stdin=b"a" * 14 + b"b\naab\n",
+                  stdout=_doubling_down_trace("a" * 14 + "b") + b"----ACCEPT\n"
+                  + _doubling_down_trace("aab") + b"----ACCEPT\n\n"))

@@ -119,3 +119,30 @@ def configurations(machine, text):
         c1 = c1 + 1 if r[5] == "+" else max(c1 - 1, 0) if r[5] == "-" else c1
         c2 = c2 + 1 if r[6] == "+" else max(c2 - 1, 0) if r[6] == "-" else c2
         pos += 1 if r[1] else 0
+
+
+def variant_class(rng, records, count, right=None, refused_every=0):
+    """Descriptions of a class graded against `records`: one in five `right`
+    (when given), one in three of the rest machines that move their counters
+    back and forth, the others `records` with one transition changed; with
+    `refused_every`, each such one is a description that does not load."""
+    texts = []
+    for i in range(count):
+        if refused_every and i % refused_every == refused_every - 1:
+            texts.append(b"(#, a, *, =) -> (#, +,\n")
+        elif right is not None and i % 5 == 0:
+            texts.append(right)
+        elif i % 3 == 1:
+            texts.append(render(generate_transfers(rng)))
+        else:
+            texts.append(render(mutate(records, rng)))
+    return texts
+
+
+def equal_ab_lines(rng, count, longest):
+    """Graded lines over {a, b}: accept where there are as many a's as b's."""
+    lines = []
+    for _ in range(count):
+        s = "".join(rng.choice("ab") for _ in range(rng.randint(0, longest)))
+        lines.append("%s %s\n" % ("accept" if s.count("a") == s.count("b") else "reject", s))
+    return "".join(lines).encode()

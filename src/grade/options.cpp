@@ -1,0 +1,119 @@
+#include "grade/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "common/output.h"
+
+namespace {
+
+constexpr const char* usage_line =
+    "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
+    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] "
+    "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n";
+
+constexpr const char* help_text =
+    "Grades each SUBMISSION, a description of a two-counter machine, against the\n"
+    "reference REF on every string up to a length and on the strings of TESTS,\n"
+    "and writes a gradebook on standard output.\n"
+    "\n"
+    "  --reference REF        the machine that gives the expected outcomes\n"
+    "  --tests TESTS          one point for each line, accept STRING or reject STRING\n"
+    "  --hidden-tests TESTS   graded as --tests; on the platforms shown after the deadline\n"
+    "  --max-length N         one point for each length 0 to N (default 10, at most 128)\n"
+    "  --alphabet CHARS       the symbols of the strings (default: those REF reads)\n"
+    "  --max-steps S          the step bound of each run (default 1000000)\n"
+    "  --jobs N               submissions graded at once (default: one per core)\n"
+    "  --feedback DIR         one text file for each submission in DIR\n"
+    "  --all-or-nothing       the maximum when everything agrees, else 0\n"
+    "  --format FORMAT        csv (default), json, gradescope or prairielearn\n"
+    "  --help                 this text\n"
+    "\n"
+    "Exit status: 0 every submission earned the maximum; 1 one lost a point (a\n"
+    "difference, a failed test, or it does not load); 2 a usage error or a file\n"
+    "that cannot be read; 3 the reference does not load; 4 nothing failed but some\n"
+    "strings were undecided on both sides.\n"
+    "See ctrsim-grade(1).\n";
+
+[[noreturn]] void usage() { end_with({usage_line, 2}); }
+
+template <typename Number>
+bool parse_number(std::string_view text, Number least, Number largest, Number& value) {
+    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && at == text.data() + text.size() && !text.empty() && value >= least &&
+           value <= largest;
+}
+
+bool parse_format(std::string_view name, GradebookFormat& format) {
+    for (const auto& [word, value] : {std::pair{std::string_view("csv"), GradebookFormat::csv},
+                                      {"json", GradebookFormat::json},
+                                      {"gradescope", GradebookFormat::gradescope},
+                                      {"prairielearn", GradebookFormat::prairielearn}}) {
+        if (name != word) continue;
+        format = value;
+        return true;
+    }
+    return false;
+}
+
+// Reads one option, "--name", "--name value" or "--name=value", at argv[i],
+// moving i past its value; false when it is malformed.
+bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
+    const std::string_view arg = argv[i];
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    if (name == "--all-or-nothing") {
+        options.all_or_nothing = true;
+        return equals == std::string_view::npos;
+    }
+    const char* value = nullptr;
+    if (equals != std::string_view::npos) {
+        value = argv[i] + equals + 1;
+    } else if (i + 1 < argc) {
+        value = argv[++i];
+    } else {
+        return false;
+    }
+    for (auto [option, field] : {std::pair{std::string_view("--reference"), &options.reference},
+                                 {"--tests", &options.tests},
+                                 {"--hidden-tests", &options.hidden_tests},
+                                 {"--feedback", &options.feedback}}) {
+        if (name != option) continue;
+        *field = value;
+        return *value != '\0';
+    }
+    if (name == "--alphabet") {
+        options.alphabet = value;
+        return true;
+    }
+    if (name == "--max-length") return parse_number<std::size_t>(value, 0, 128, options.max_length);
+    if (name == "--max-steps") return parse_number<uint64_t>(value, 0, UINT64_MAX, options.max_steps);
+    if (name == "--jobs") return parse_number<unsigned>(value, 1, 4096, options.jobs);
+    if (name == "--format") return parse_format(value, options.format);
+    return false;
+}
+
+}  // namespace
+
+GradeOptions parse_grade_command_line(int argc, char** argv) {
+    GradeOptions options;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (options_end || !arg.starts_with("--")) {
+            options.submissions.push_back(argv[i]);
+        } else if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--help") {
+            out_text(standard_output(), std::string(usage_line) + "\n" + help_text);
+            end_program(0);
+        } else if (!parse_option(argc, argv, i, options)) {
+            usage();
+        }
+    }
+    const bool one_only =
+        options.format == GradebookFormat::gradescope || options.format == GradebookFormat::prairielearn;
+    if (options.reference == nullptr || options.submissions.empty() || (one_only && options.submissions.size() != 1))
+        usage();
+    return options;
+}
