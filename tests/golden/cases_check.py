@@ -110,6 +110,9 @@ CASES = [
     # Lines across the reader's blocks of 256 KiB, the last without a newline.
     case("lines across read blocks", desc=ANBN, args=ARGS, files={"t.tests": LONG_LIST},
          stdout=b"%d passed, 0 failed\n" % (LONG_LIST.count(b"\n") + 1)),
+    case("a CRLF line end split between two read blocks", desc=ANBN, args=ARGS,
+         files={"t.tests": b"//" + b"x" * (262134 - 4) + b"\r\n" + b"accept ab\r\nreject a\r\n"},
+         stdout=b"2 passed, 0 failed\n"),
     case("a malformed line past the first block, and one longer than a block", desc=ANBN, args=ARGS,
          files={"t.tests": LONG_LIST + b"\naccept " + b"ab" * 200000 + b"\nreject x\nreject b\n\nhello"},
          stderr=b"t.tests:%d:8: error: the string is longer than 128 bytes\n" % (LONG_LIST.count(b"\n") + 2) +

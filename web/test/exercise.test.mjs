@@ -37,7 +37,10 @@ test('a machine that never halts is compared within a second; a long comparison 
   assert.ok(took < 1000, `${took} ms`);
   assert.match(await page.$eval('#compare-result', (e) => e.textContent), /2,047 strings over "ab" up to length 10|counterexample/);
 
-  // Over three symbols up to length 20 there are billions of strings.
+  // Over three symbols up to length 20 there are billions of strings. The
+  // machine against itself: undecided on every string, so no difference
+  // ends the comparison early.
+  await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), NEVER_HALTS);
   await page.$eval('#compare-alphabet', (e) => { e.value = 'abc'; });
   await page.$eval('#compare-length', (e) => { e.value = '20'; });
   await page.click('#compare');
