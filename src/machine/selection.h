@@ -47,6 +47,7 @@ struct Selection {
     bool built = false;
     bool strides = false;                   // quiet runs take counter loops in strides (strides.h)
     bool shared_map = false;                // one class map for every state
+    bool may_loop = true;                   // a cycle of moves reads nothing (silent_cycles.h)
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
     std::vector<uint32_t> state_map;        // state -> its class map
