@@ -83,10 +83,32 @@ void grade_tests(TestsFile& tests, Grade grade) {
     if (reader.failed) fail_reading(tests.path);
 }
 
-Machine load_or_exit(const char* path) {
-    MachineOrRefusal loaded = load_or_refuse(path, standard_error());
-    if (loaded.refusal) end_with(loaded.refusal->failure);
-    return std::move(loaded.machine);
+struct Machines {
+    Machine reference, description;
+};
+
+// Loads the reference, if any, then the description, as ctrsim does. A
+// machine that does not load ends the program with its status: in the text
+// form at once, with ctrsim's message; in the others after both were tried,
+// with a document that says why.
+Machines load_machines(const Options& options) {
+    Machines machines;
+    std::vector<Refusal> refused;
+    const auto load = [&](const char* path, Machine& machine) {
+        if (!refused.empty() && options.format == Format::text) return;
+        MachineOrRefusal loaded = load_or_refuse(path, standard_error());
+        if (!loaded.refusal) {
+            machine = std::move(loaded.machine);
+            return;
+        }
+        out_failure(standard_error(), loaded.refusal->failure);
+        refused.push_back(std::move(*loaded.refusal));
+    };
+    if (options.reference) load(options.reference, machines.reference);
+    load(options.description, machines.description);
+    if (refused.empty()) return machines;
+    write_refused(options, refused, standard_output());
+    end_program(refused.front().failure.status);
 }
 
 int finish(Report& report, Output& out) {
@@ -96,7 +118,7 @@ int finish(Report& report, Output& out) {
 }
 
 int check_tests(const Options& options) {
-    Machine machine = load_or_exit(options.description);
+    Machine machine = std::move(load_machines(options).description);
     build_selection(machine);
     TestsFile tests = open_tests(options.tests);
     Output& out = standard_output();
@@ -114,10 +136,11 @@ int check_tests(const Options& options) {
 }
 
 int check_against_reference(const Options& options) {
-    Machine reference = load_or_exit(options.reference);
-    Machine description = load_or_exit(options.description);
-    build_selection(reference);
-    build_selection(description);
+    Machines machines = load_machines(options);
+    const Machine& reference = machines.reference;
+    const Machine& description = machines.description;
+    build_selection(machines.reference);
+    build_selection(machines.description);
     std::optional<TestsFile> tests;
     if (options.tests) tests = open_tests(options.tests);
     Report report{options, description, &reference};

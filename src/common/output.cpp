@@ -120,9 +120,13 @@ void end_program(int status) {
     std::exit(status);
 }
 
+void out_failure(Output& out, const Failure& failure) {
+    out_text(out, out.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
+}
+
 void end_with(const Failure& failure) {
     Output& err = standard_error();
-    out_text(err, err.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
+    out_failure(err, failure);
     out_flush(standard_error());
     end_program(failure.status);
 }

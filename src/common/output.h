@@ -62,6 +62,9 @@ void out_int(Output& out, int64_t value);
 // The status a write error on standard output ends the program with.
 void set_write_error_status(int status);
 
+// Writes a failure's message, as a terminal is shown it when `out` is one.
+void out_failure(Output& out, const Failure& failure);
+
 // Writes a failure's message to standard error and ends with its status.
 [[noreturn]] void end_with(const Failure& failure);
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "machine/selection.h"
+#include "machine/strides.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "machine/machine.h"
 #include "machine/simulator.h"
+#include "machine/strides.h"
 
 namespace {
 

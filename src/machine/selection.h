@@ -20,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/strides.h"
-
 struct Machine;
 
 struct Move {
@@ -35,6 +33,14 @@ struct Move {
     int8_t change2;
     uint8_t flags;  // move_taken, move_reads, move_strides
     uint8_t unused;
+};
+
+// A cycle of moves that read nothing, taken many rounds at once (strides.h).
+struct Stride {
+    uint32_t length;           // moves in one round
+    int32_t change1, change2;  // the change of c1 and c2 over a round
+    int32_t low1, low2;        // the lowest change of each within a round, before a move (at most 0)
+    int32_t high1, high2;      // the highest, after a move (at least 0)
 };
 
 struct Selection {

@@ -4,6 +4,7 @@
 // text and moved by one (counter_text.h). With the machine's selection
 // tables built a step is one table load, as in quiet runs; otherwise the
 // transition lists are walked.
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -23,6 +24,10 @@ struct Name {
     alignas(32) char field[name_field_size];
 };
 
+// The room a line takes beyond its unread input: the name field, ", ",
+// the counters of 20 digits at most, and the slack of the last counter's word.
+constexpr std::size_t line_room = trace_line_limit(16, 0) + 8;
+
 // What the lines of a run share. The hot values of a step (counters, the
 // state's name, the place in the output) are the loops' own locals, which
 // the bytes written to the output cannot alias.
@@ -31,8 +36,8 @@ struct Trace {
     Output& out;
     Name names[64];  // by key, modulo 64: a run goes round few states
     std::string_view unread;
-    bool unread_fits = false;
-    alignas(32) char unread_field[unread_field_size];
+    std::size_t room = 0;                              // the most bytes a line can take with this unread input
+    alignas(32) char unread_field[unread_field_size];  // when the input fits 20 columns
 
     // The state looked up by `key`, `state_of()` when it is not kept.
     template <typename StateOf>
@@ -49,30 +54,32 @@ struct Trace {
     }
 
     void read(std::string_view rest) {
+        if (rest.size() + 1 == unread.size() && unread.size() <= 20) {
+            unread_field[20 - unread.size()] = ' ';  // the byte read leaves a blank
+        } else if (rest.size() <= 20) {
+            format_unread_field(unread_field, rest);
+        }
         unread = rest;
-        // A terminal is shown input that is not printable escaped, by print_ID.
-        unread_fits = rest.size() <= 20 && !(out.terminal && !printable(rest));
-        if (unread_fits) format_unread_field(unread_field, rest);
+        room = line_room + (rest.size() > 20 ? rest.size() : 20);
+        // A terminal is shown input that is not printable escaped, by print_ID,
+        // which a line too wide for any room is left to.
+        if (out.terminal && !printable(rest)) room = SIZE_MAX;
     }
 };
-
-// The room a line of fields that fit takes, with the slack of the last
-// counter's word.
-constexpr std::size_t line_room = trace_line_limit(16, 20) + 8;
 
 // Writes lines into the output's buffer from a pointer of its own; a
 // terminal, which sees every line as it ends, goes through out_commit.
 struct Lines {
     Output& out;
     char* at;
-    char* const stop;  // a line starting here or before fits
+    char* const end;  // of the room a line can go to
 
-    explicit Lines(Output& o) : out(o), at(o.data + o.used), stop(o.each_line ? at : o.data + (o.room - line_room)) {}
+    explicit Lines(Output& o) : out(o), at(o.data + o.used), end(o.each_line ? at : o.data + o.room) {}
     ~Lines() { out.used = static_cast<std::size_t>(at - out.data); }
 
     [[gnu::always_inline]] void print(const Trace& trace, const Name& name, const CounterText& c1,
                                       const CounterText& c2) {
-        if (!name.fits || !trace.unread_fits || at > stop) [[unlikely]]
+        if (!name.fits || static_cast<std::size_t>(end - at) < trace.room) [[unlikely]]
             return print_slowly(trace, name, c1, c2);
         at = put_line(at, trace, name, c1, c2);
     }
@@ -80,8 +87,16 @@ struct Lines {
     static char* put_line(char* line, const Trace& trace, const Name& name, const CounterText& c1,
                           const CounterText& c2) {
         std::memcpy(line, name.field, name_field_size);
-        std::memcpy(line + name_field_size, trace.unread_field, unread_field_size);
-        char* end = put_counter(line + name_field_size + unread_field_size, c1);
+        char* counters = line + name_field_size + unread_field_size;
+        if (trace.unread.size() <= 20) [[likely]] {
+            std::memcpy(line + name_field_size, trace.unread_field, unread_field_size);
+        } else {  // wider than its field: the input itself
+            std::memcpy(line + name_field_size, trace.unread.data(), trace.unread.size());
+            counters = line + name_field_size + trace.unread.size();
+            std::memcpy(counters, ", ", 2);
+            counters += 2;
+        }
+        char* end = put_counter(counters, c1);
         std::memcpy(end, ", ", 2);
         end = put_counter(end + 2, c2);
         *end++ = '\n';
@@ -90,10 +105,10 @@ struct Lines {
 
     void print_slowly(const Trace& trace, const Name& name, const CounterText& c1, const CounterText& c2) {
         out.used = static_cast<std::size_t>(at - out.data);
-        if (!name.fits || !trace.unread_fits) {
+        if (!name.fits || trace.room > out.room) {
             print_ID(trace.machine, out, name.state, trace.unread, c1.value, c2.value);
         } else {
-            char* line = out_reserve(out, line_room);
+            char* line = out_reserve(out, trace.room);
             out_commit(out, put_line(line, trace, name, c1, c2));
         }
         at = out.data + out.used;
@@ -166,7 +181,7 @@ Run trace_run(const Machine& machine, std::string_view input, Output& out, bool 
         out_text(out, "           state          unread input   c1   c2\n");
         out_text(out, "------------------------------------------------\n");
     }
-    Trace trace{machine, out, {}, {}, false, {}};
+    Trace trace{machine, out, {}, {}, 0, {}};
     const Selection& sel = machine.selection;
     const int32_t start = machine.start_state;
     const Name* name =

@@ -15,10 +15,17 @@ PUMP = (b"(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#d, =, =)\n(#d, , *, >) -> 
 # c1 and c2 grow from zero at the first step, then the run halts: no loop.
 GROWN_FROM_ZERO = b"(#, , =, =) -> (#, +, +)\n(#, , >, >) -> (#, =, -)\n(#, , >, =) -> (#h, =, =)\n"
 ARGS = ("{desc}", "t.tests")
+# Refused for its blank line; ctrsim-lint also finds a wrong symbol and warns.
+MAY_MEET_ZERO = (b"this decrement of c1 may meet zero: the condition '*' lets c1 be 0 here, and '-' then leaves it"
+                 b" at 0; use '>' to decrement only a counter above zero")
+BROKEN = b"(#, a, *, *) -> (#q, =, =)\n\n(#, bb, *, *) -> (#q, =, =)\n(#q, , *, *) -> (#q, -, =)\n"
 # 4000 lines of a^n b^n and a^n b^(n-1) of varied lengths, about 350 KB.
 LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"reject %s%s" % (b"a" * n, b"b" * (n - 1))
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
-USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --help | --version\n")
 
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
@@ -118,6 +125,44 @@ CASES = [
          files={"t.tests": b"accept a\n"}, stderr=CAUTION_MAYBE, stdout=b"1 passed, 0 failed\n"),
     case("parse error as ctrsim reports it", desc=b"(#, a, *, *) -> (#, =, =)\n\n", args=ARGS,
          files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=3),
+    case("a refused description in JSON: ctrsim's message and ctrsim-lint's diagnostics", desc=BROKEN,
+         args=ARGS + ("--format", "json"), files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"),
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Parse error: line 3, 0, \\"\\u000A\\"", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": 2, "column": 1, "severity": "error", "message": "blank lines are not'
+                b' allowed: delete line 2 or make it a // comment"},\n'
+                b'      {"file": "m.ctr", "line": 3, "column": 5, "severity": "error", "message": "a symbol is one'
+                b' character; found \'bb\'"},\n'
+                b'      {"file": "m.ctr", "line": 4, "column": 22, "severity": "warning", "message": "' + MAY_MEET_ZERO +
+                b'"}\n'
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=3),
+    case("a refused description in JUnit: an error test case", desc=BROKEN,
+         args=ARGS + ("--format", "junit"), files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"),
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="0" errors="1">\n'
+                b'  <testsuite name="t.tests" tests="1" failures="0" errors="1" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="m.ctr loads">\n'
+                b'      <error type="refused" message="Parse error: line 3, 0, &quot;\\x0A&quot;">'
+                b"m.ctr:2:1: error: blank lines are not allowed: delete line 2 or make it a // comment\n\n^\n"
+                b"m.ctr:3:5: error: a symbol is one character; found 'bb'\n(#, bb, *, *) -&gt; (#q, =, =)\n    ^~\n"
+                b"m.ctr:4:22: warning: " + MAY_MEET_ZERO.replace(b">", b"&gt;") +
+                b"\n(#q, , *, *) -&gt; (#q, -, =)\n" + b" " * 21 + b"^\n"
+                b"</error>\n    </testcase>\n  </testsuite>\n</testsuites>\n", status=3),
+    case("a description that cannot be read, in JSON", args=("gone.ctr", "t.tests", "--format", "json"),
+         files={"t.tests": b""}, stderr=b"Cannot open gone.ctr for reading\n",
+         stdout=b'{\n  "description": "gone.ctr",\n  "reference": null,\n  "tests": "t.tests",\n'
+                b'  "max_steps": 1000000,\n  "refused": [\n'
+                b'    {"file": "gone.ctr", "status": 2, "message": "Cannot open gone.ctr for reading", "diagnostics": []}\n'
+                b'  ],\n  "cases": [],\n  "totals": null\n}\n', status=2),
+    case("no start state in JSON: a diagnostic of the whole file", desc=b"// nothing\n",
+         args=ARGS + ("--format", "json"), files={"t.tests": b""}, stderr=NO_START,
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Error: no transitions from start state", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": null, "column": null, "severity": "error", "message": "no transition'
+                b" leaves the start state '#': ctrsim refuses such a description; add a line that begins with '(#,'\"}\n"
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=3),
     case("no start state", desc=b"// nothing\n", args=ARGS, files={"t.tests": b"accept a\n"}, stderr=NO_START,
          status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n", args=ARGS,
@@ -129,7 +174,7 @@ CASES = [
          stderr=b"Fatal error: reading the description failed\n", status=2),
     case("JSON: every case, then the totals", desc=ANBN, args=ARGS + ("--format", "json"),
          files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
-         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n  "refused": [],\n'
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "ab", "expected": "ACCEPT", "passed": true, "outcome": "ACCEPT",'
                 b' "state": "#b", "c1": 0, "c2": 0, "input_left": false, "steps": 2},\n'
@@ -140,7 +185,7 @@ CASES = [
                 b'  ],\n  "totals": {"passed": 2, "failed": 1}\n}\n', status=1),
     case("JSON: bytes as the characters of their numbers", desc=LOOP, args=ARGS + ("--format=json",),
          files={"t.tests": b'accept \x01"\\\xe9\n'},
-         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n  "refused": [],\n'
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "\\u0001\\"\\\\\\u00E9", "expected": "ACCEPT", "passed": false,'
                 b' "outcome": "LOOP", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 1,'
