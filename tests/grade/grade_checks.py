@@ -5,7 +5,10 @@ costs its own submission only.
 
 Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR
 """
+import csv
 import filecmp
+import io
+import json
 import os
 import random
 import signal
@@ -51,6 +54,13 @@ def same_whatever_jobs(grade, examples, work):
                                    "--max-steps", "20000", "--jobs", str(jobs), "--format", form,
                                    "--feedback", folder] + paths, capture_output=True, timeout=120)
             books[(form, jobs)] = (done.returncode, done.stdout, done.stderr, folder)
+    # Read back as a spreadsheet and a JSON reader would.
+    rows = list(csv.reader(io.StringIO(books[("csv", 1)][1].decode("latin-1"), newline="")))
+    expect(len(rows) == 61 and all(len(row) == 9 for row in rows), "csv: %d rows read back" % len(rows))
+    book = json.loads(books[("json", 1)][1].decode("latin-1"))
+    expect([s["file"] for s in book["submissions"]] == paths and [row[0] for row in rows[1:]] == paths and
+           [str(s["score"]) for s in book["submissions"]] == [row[2] for row in rows[1:]],
+           "json: the submissions or their scores differ from the csv")
     for form in ("csv", "json"):
         status, out, err, folder = books[(form, 1)]
         expect(status == 1 and out.count(b"refused") == 6 and err == b"",
@@ -60,7 +70,7 @@ def same_whatever_jobs(grade, examples, work):
             expect(other[:3] == (status, out, err), "%s: the gradebook with %d jobs differs" % (form, jobs))
             listing = sorted(os.listdir(folder))
             expect(len(listing) == 60 and sorted(os.listdir(other[3])) == listing and
-                   not filecmp.cmpfiles(folder, other[3], listing, shallow=False)[1:] != ([], []),
+                   filecmp.cmpfiles(folder, other[3], listing, shallow=False)[0] == listing,
                    "%s: the feedback with %d jobs differs" % (form, jobs))
 
 
