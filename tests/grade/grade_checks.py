@@ -1,9 +1,9 @@
 """Checks of ctrsim-grade that its gradebook cannot show byte for byte in a
 golden case: the same gradebook and feedback whatever --jobs is; feedback
-file names that stay inside the folder; a grading process that is killed
-costs its own submission only.
+file names that stay inside the folder; a grading process that is killed,
+or that runs out of memory, costs its own submission only.
 
-Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR
+Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR [--sanitized]
 """
 import csv
 import filecmp
@@ -154,9 +154,29 @@ def killed_child(grade, examples, work):
                "killed child: its feedback")
 
 
+def out_of_memory(grade, examples, work):
+    """A submission larger than the memory a grading process may take (a
+    sparse file of 1.5 GB) costs its own grading only."""
+    os.chdir(work)
+    with open("huge.ctr", "wb") as f:
+        f.truncate(1500 << 20)
+    machine = os.path.join(examples, "anbn.ctr")
+    done = subprocess.run([grade, "--reference", machine, "--jobs", "2", machine, "huge.ctr", machine],
+                          capture_output=True, timeout=60)
+    row = b",loaded,11,11,11,0,0,,0\r\n"
+    expect(done.returncode == 1 and done.stdout.endswith(row + b"huge.ctr,error,0,11,0,11,0,,0\r\n" + machine.encode() + row)
+           and done.stderr == b"ctrsim-grade: huge.ctr: grading it ran out of memory\n",
+           "out of memory: status %d, %r, %r" % (done.returncode, done.stdout[-200:], done.stderr))
+
+
 def main():
     grade, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for check in (same_whatever_jobs, feedback_names, killed_child):
+    checks = [same_whatever_jobs, feedback_names, killed_child]
+    # The sanitizers' shadow memory needs more address space than a grading
+    # process may take, so they run without the limit.
+    if "--sanitized" not in sys.argv[3:]:
+        checks.append(out_of_memory)
+    for check in checks:
         with tempfile.TemporaryDirectory() as work:
             here = os.getcwd()
             try:
