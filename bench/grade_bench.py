@@ -29,17 +29,9 @@ def make_class(examples, work, count):
     rng = random.Random(500)
     with open(os.path.join(examples, "equal_ab.ctr"), "rb") as f:
         records = generated_machines.parse(f.read())
-    folder = os.path.join(work, "class")
-    os.makedirs(folder, exist_ok=True)
-    paths = []
-    for i, text in enumerate(generated_machines.variant_class(rng, records, count, right=RIGHT)):
-        path = os.path.join(folder, "s%04d.ctr" % i)
-        with open(path, "wb") as f:
-            f.write(text)
-        paths.append(path)
+    paths = generated_machines.write_class(rng, records, os.path.join(work, "class"), count, right=RIGHT)
     tests = os.path.join(work, "grade.tests")
-    with open(tests, "wb") as f:
-        f.write(generated_machines.equal_ab_lines(rng, 200, 40))
+    generated_machines.write_equal_ab_lines(rng, tests, 200, 40)
     return paths, tests
 
 

@@ -36,16 +36,9 @@ def same_whatever_jobs(grade, examples, work):
     reference = os.path.join(examples, "equal_ab.ctr")
     with open(reference, "rb") as f:
         records = generated_machines.parse(f.read())
-    paths = []
-    for i, text in enumerate(generated_machines.variant_class(rng, records, 60, refused_every=10)):
-        path = os.path.join(work, "class", "s%02d.ctr" % i)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(text)
-        paths.append(path)
+    paths = generated_machines.write_class(rng, records, os.path.join(work, "class"), 60, refused_every=10)
     tests = os.path.join(work, "class.tests")
-    with open(tests, "wb") as f:
-        f.write(generated_machines.equal_ab_lines(rng, 30, 16))
+    generated_machines.write_equal_ab_lines(rng, tests, 30, 16)
     books = {}
     for jobs in (1, 3, 16):
         for form in ("csv", "json"):
