@@ -1,9 +1,9 @@
 #include "grade/options.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
+#include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/help.h"
 #include "common/output.h"
@@ -48,13 +48,6 @@ constexpr std::string_view help_text =
 
 [[noreturn]] void usage() { end_with({std::string(usage_line), exit_usage}); }
 
-template <typename Number>
-bool parse_number(std::string_view text, Number least, Number largest, Number& value) {
-    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty() && value >= least &&
-           value <= largest;
-}
-
 bool parse_format(std::string_view name, GradebookFormat& format) {
     for (const auto& [word, value] : {std::pair{std::string_view("csv"), GradebookFormat::csv},
                                       {"json", GradebookFormat::json},
@@ -77,14 +70,8 @@ bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
         options.all_or_nothing = true;
         return equals == std::string_view::npos;
     }
-    const char* value = nullptr;
-    if (equals != std::string_view::npos) {
-        value = argv[i] + equals + 1;
-    } else if (i + 1 < argc) {
-        value = argv[++i];
-    } else {
-        return false;
-    }
+    const char* value = option_value(argc, argv, i);
+    if (value == nullptr) return false;
     for (auto [option, field] : {std::pair{std::string_view("--reference"), &options.reference},
                                  {"--tests", &options.tests},
                                  {"--hidden-tests", &options.hidden_tests},
