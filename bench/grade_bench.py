@@ -7,7 +7,8 @@ memory of the grading process and of the largest grading child for 100,
 Run as: grade_bench.py CTRSIM_GRADE EXAMPLES_DIR WORKDIR [RUNS]
 The submissions are variants of the reference: the same language written
 otherwise, and machines with one transition changed, dropped or added (which
-loop, halt early or run long). Each time is the best of RUNS runs.
+loop, halt early or run long). The time with all cores is the best of RUNS
+runs; the one with one job, a minute of steady work, of one.
 """
 import os
 import random
@@ -88,7 +89,7 @@ def main():
     books = set()
     for jobs in (1, cores):
         best = None
-        for _ in range(runs):
+        for _ in range(runs if jobs != 1 else 1):
             elapsed, _, _, out = grade_once(base + ["--jobs", str(jobs)] + paths[:500])
             books.add(out)
             best = elapsed if best is None else min(best, elapsed)
@@ -103,7 +104,7 @@ def main():
                      "of the largest of its processes %.1f MiB; gradebook of %d KiB" % (largest / 1024, len(out) // 1024)))
 
     width = max(len(r[0]) for r in rows)
-    print("%-*s  %-10s  %s" % (width, "ctrsim-grade (best of %d)" % runs, "value", "note"))
+    print("%-*s  %-10s  %s" % (width, "ctrsim-grade (all cores: best of %d)" % runs, "value", "note"))
     for name, value, note in rows:
         print("%-*s  %-10s  %s" % (width, name, value, note))
 
