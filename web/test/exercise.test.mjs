@@ -35,11 +35,18 @@ test('a machine that never halts is compared within a second; a long comparison 
   await page.waitForFunction(finished('compare-result'), { timeout: 20000, polling: 20 });
   const took = Date.now() - t0;
   assert.ok(took < 1000, `${took} ms`);
-  assert.match(await page.$eval('#compare-result', (e) => e.textContent), /2,047 strings over "ab" up to length 10|counterexample/);
+  // The reference decides every string; the machine reaches the step bound
+  // on the empty one already.
+  assert.match(await page.$eval('#compare-result', (e) => e.textContent), /^Shortest counterexample over "ab" up to length 10: ""\n  reference: {4}ACCEPT\n  this machine: UNKNOWN/);
 
-  // Over three symbols up to length 20 there are billions of strings.
-  await page.$eval('#compare-alphabet', (e) => { e.value = 'abc'; });
-  await page.$eval('#compare-length', (e) => { e.value = '20'; });
+  // equal_ab against itself up to length 30: two billion strings, no
+  // difference to stop at, and few prefixes decided early.
+  const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
+  await page.evaluate((text) => window.ctrsimPage.setText(text), equalAb);
+  await quiet(page);
+  await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), equalAb);
+  await page.$eval('#compare-alphabet', (e) => { e.value = 'ab'; });
+  await page.$eval('#compare-length', (e) => { e.value = '30'; });
   await page.click('#compare');
   await page.waitForFunction(() => /^Comparing… \d/.test(document.getElementById('compare-result').textContent));
   assert.equal(await page.$eval('#compare-cancel', (e) => e.hidden), false);
