@@ -103,6 +103,17 @@ export function createDiagram(container) {
     marked.push([element, name]);
   }
 
+  // Scrolls the drawing (not the page) so that the current state is in
+  // sight, when the drawing is larger than its box.
+  function keepInView(element) {
+    if (!drag && (container.scrollWidth > container.clientWidth || container.scrollHeight > container.clientHeight)) {
+      const box = container.getBoundingClientRect();
+      const at = element.getBoundingClientRect();
+      if (at.left < box.left || at.right > box.right) container.scrollLeft += at.left - box.left - (box.width - at.width) / 2;
+      if (at.top < box.top || at.bottom > box.bottom) container.scrollTop += at.top - box.top - (box.height - at.height) / 2;
+    }
+  }
+
   return {
     show(svgText) {
       const made = safeSvg(svgText);
@@ -150,7 +161,10 @@ export function createDiagram(container) {
       clearMarks();
       if (state !== null && state !== undefined) {
         const node = nodes.get(`s${state}`);
-        if (node) mark(node, 'current');
+        if (node) {
+          mark(node, 'current');
+          keepInView(node);
+        }
       }
       if (taken) {
         const edge = edges.get(`s${taken.from}->s${taken.to}`);
