@@ -68,6 +68,26 @@ test('a machine that never halts is compared within a second; a long comparison 
   await page.closeContext();
 });
 
+test('grading a long list reports how far it has come', async () => {
+  const page = await freshPage();
+  await chooseExample(page, 'anbn');
+  const cases = Array.from({ length: 5000 }, (_, i) => `${i % 2 ? 'reject' : 'accept'} ${'a'.repeat(i % 40)}${'b'.repeat(i % 40)}`);
+  await page.$eval('#tests-text', (e, text) => { e.value = text; }, cases.join('\n'));
+  await page.evaluate(() => {
+    window.__seen = [];
+    new MutationObserver(() => window.__seen.push(document.getElementById('grade-summary').textContent))
+      .observe(document.getElementById('grade-summary'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#grade');
+  await page.waitForFunction(finished('grade-summary'), { timeout: 30000 });
+  assert.equal(await page.$eval('#grade-summary', (e) => e.textContent), '2,500 passed, 2,500 failed');
+  const seen = await page.evaluate(() => window.__seen);
+  assert.ok(seen.some((t) => /^Grading… [\d,]+ of 5,000 cases, \d+\.\d s$/.test(t)), JSON.stringify(seen.slice(0, 5)));
+  assert.equal(await page.$$eval('#grade-results li', (items) => items.length), 5000);
+  assert.deepEqual(await page.problems(), []);
+  await page.closeContext();
+});
+
 // The link's contents: the JSON head and the packed table.
 function contents(url) {
   const bytes = inflateRawSync(Buffer.from(url.split('#x=')[1], 'base64url'));
