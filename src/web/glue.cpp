@@ -15,6 +15,8 @@
 #include "check/test_list.h"
 #include "common/output.h"
 #include "dot/drawing.h"
+#include "dot/layout.h"
+#include "dot/tikz.h"
 #include "lint/lint.h"
 #include "machine/outcome.h"
 #include "machine/selection.h"
@@ -278,6 +280,24 @@ const char* web_trace(double from, double to) {
         out_flush(out);
     }
     return give(std::move(text));
+}
+
+// ctrsim-dot --format tikz of the description last analysed, placed by
+// `layout`: Graphviz's plain output for its drawing, laid out in the page.
+const char* web_tikz(const char* layout_text, std::size_t layout_size, int standalone) {
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    const Machine& machine = current->loaded.machine;
+    std::string error;
+    const std::optional<Layout> layout = read_plain_layout(bytes(layout_text, layout_size), machine, error);
+    if (!layout) return give(error_answer("Graphviz's layout: " + error));
+    std::string tikz;
+    Output out = string_output(tikz);
+    write_tikz(machine, *layout, out, standalone != 0);
+    out_flush(out);
+    std::string answer_text = "{";
+    json_key(answer_text, "tikz");
+    json_string(answer_text, tikz);
+    return give(answer_text + "}");
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 import examples from 'ctrsim-examples';
 import { createEditor, positionOf } from './editor.js';
 import { createDiagram } from './diagram.js';
+import { setupExport } from './export.js';
 import { createRunView } from './run-view.js';
 import { createTestsView } from './tests-view.js';
 import { startWorker, connect, restartable } from './workers.js';
@@ -183,6 +184,15 @@ async function main() {
     $('run-stale').textContent = `The text in the editor does not load: nothing runs until ${fix} is fixed.`;
     $('run-stale').hidden = false;
   }
+
+  setupExport({
+    container: $('export'),
+    diagram: $('diagram'),
+    draw,
+    engine,
+    machine: () => (analysed.text === machine.text() && analysed.answer?.loaded
+      ? { description: analysed.text, dot: analysed.answer.dot } : null),
+  });
 
   const machine = createEditor({
     parent: $('editor'),

@@ -99,6 +99,10 @@ const operations = {
       slice = Math.max(slice, Math.ceil(part.cases / 50));
     }
   },
+  tikz: (engine, { description, layout, standalone }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_tikz', layout, standalone ? 1 : 0);
+  },
   compare: (engine, { description, reference, alphabet, maxLength, maxSteps }) => {
     useDescription(engine, description);
     return json(engine, 'web_compare', reference, alphabet, maxLength, maxSteps);
