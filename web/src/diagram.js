@@ -122,8 +122,6 @@ export function createDiagram(container) {
       const box = (svg.getAttribute('viewBox') ?? '').split(/\s+/).map(Number);
       natural = box.length === 4 && box[2] > 0 && box[3] > 0
         ? { width: box[2] * PX_PER_PT, height: box[3] * PX_PER_PT } : null;
-      svg.removeAttribute('width');
-      svg.removeAttribute('height');
       nodes = new Map();
       edges = new Map();
       marked = [];

@@ -10,7 +10,13 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { instance } from '@viz-js/viz';
-import { usePage, openPage, settled, typeInput, chooseExample, examplesDir, root } from './support.mjs';
+import {
+  usePage, openPage, settled, typeInput, chooseExample, examplesDir, root, inFirefox,
+} from './support.mjs';
+
+// The saved files are caught by Chromium's download settings over CDP,
+// which Firefox over WebDriver BiDi does not offer.
+const downloads = { skip: inFirefox && 'the saved file is caught over CDP, which Firefox does not speak' };
 
 const shared = usePage({ open: false });
 
@@ -127,7 +133,7 @@ function count({ pixels }, [r, g, b]) {
   return n;
 }
 
-test('SVG and PNG: the diagram with the marks of a run, or without them', async () => {
+test('SVG and PNG: the diagram with the marks of a run, or without them', downloads, async () => {
   const page = await openPage(shared.browser, shared.server.url);
   await chooseExample(page, 'anb2n');
   await typeInput(page, 'aabbbb');
@@ -164,7 +170,7 @@ test('SVG and PNG: the diagram with the marks of a run, or without them', async 
   await page.close();
 });
 
-test('TikZ: what ctrsim-dot writes for the same machine and layout, for every example', async () => {
+test('TikZ: what ctrsim-dot writes for the same machine and layout, for every example', downloads, async () => {
   const program = await nativeDot();
   const graphviz = await instance();
   const page = await openPage(shared.browser, shared.server.url);
