@@ -14,10 +14,6 @@ import {
   usePage, openPage, settled, typeInput, chooseExample, examplesDir, root, inFirefox,
 } from './support.mjs';
 
-// The saved files are caught by Chromium's download settings over CDP,
-// which Firefox over WebDriver BiDi does not offer.
-const downloads = { skip: inFirefox && 'the saved file is caught over CDP, which Firefox does not speak' };
-
 const shared = usePage({ open: false });
 
 async function nativeDot() {
@@ -42,15 +38,21 @@ async function openMenu(page) {
 // Clicks an item of the Export menu and returns the bytes of the file that
 // the browser saves.
 async function save(page, id) {
-  const folder = await mkdtemp(path.join(tmpdir(), 'ctrsim-export-'));
+  // Firefox saves into its own folder (support.mjs), emptied first;
+  // Chromium into one named over CDP.
+  const folder = inFirefox ? page.browser().downloads : await mkdtemp(path.join(tmpdir(), 'ctrsim-export-'));
   try {
-    const session = await page.browser().target().createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    if (inFirefox) {
+      for (const name of await readdir(folder)) await rm(path.join(folder, name), { force: true });
+    } else {
+      const session = await page.browser().target().createCDPSession();
+      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    }
     await openMenu(page);
     await page.click(`#${id}`);
     const started = Date.now();
     for (;;) {
-      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload'));
+      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload') && !n.endsWith('.part'));
       if (names.length > 0) {
         const status = await page.$eval('#export-status', (e) => e.textContent);
         assert.match(status, /^Saved machine\./);
@@ -62,7 +64,7 @@ async function save(page, id) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   } finally {
-    await rm(folder, { recursive: true, force: true });
+    if (!inFirefox) await rm(folder, { recursive: true, force: true });
   }
 }
 
@@ -133,7 +135,7 @@ function count({ pixels }, [r, g, b]) {
   return n;
 }
 
-test('SVG and PNG: the diagram with the marks of a run, or without them', downloads, async () => {
+test('SVG and PNG: the diagram with the marks of a run, or without them', async () => {
   const page = await openPage(shared.browser, shared.server.url);
   await chooseExample(page, 'anb2n');
   await typeInput(page, 'aabbbb');
@@ -170,7 +172,7 @@ test('SVG and PNG: the diagram with the marks of a run, or without them', downlo
   await page.close();
 });
 
-test('TikZ: what ctrsim-dot writes for the same machine and layout, for every example', downloads, async () => {
+test('TikZ: what ctrsim-dot writes for the same machine and layout, for every example', async () => {
   const program = await nativeDot();
   const graphviz = await instance();
   const page = await openPage(shared.browser, shared.server.url);
