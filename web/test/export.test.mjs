@@ -11,7 +11,7 @@ import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { instance } from '@viz-js/viz';
 import {
-  usePage, openPage, settled, typeInput, chooseExample, examplesDir, root, downloadsDir, inFirefox,
+  usePage, openPage, settled, typeInput, chooseExample, examplesDir, root, inFirefox,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
@@ -35,29 +35,36 @@ async function openMenu(page) {
   if (!(await page.$eval('#export details', (d) => d.open))) await page.click('#export summary');
 }
 
-// Clicks an item of the Export menu and returns the name and bytes of the
-// file that the browser saves into the tests' downloads folder.
+// Clicks an item of the Export menu and returns the bytes of the file that
+// the browser saves.
 async function save(page, id) {
-  for (const name of await readdir(downloadsDir)) await rm(path.join(downloadsDir, name), { force: true });
-  if (!inFirefox) {  // Firefox is given the folder when it starts
-    const session = await page.browser().target().createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadsDir });
-  }
-  await openMenu(page);
-  await page.click(`#${id}`);
-  const started = Date.now();
-  for (;;) {
-    const names = (await readdir(downloadsDir)).filter((n) => !/\.(crdownload|part)$/.test(n));
-    if (names.length > 0) {
-      const status = await page.$eval('#export-status', (e) => e.textContent);
-      assert.match(status, /^Saved machine\./);
-      // A file that is still being written has its final name only once whole.
-      return { name: names[0], bytes: await readFile(path.join(downloadsDir, names[0])) };
+  // Firefox saves into its own folder (support.mjs), emptied first;
+  // Chromium into one named over CDP.
+  const folder = inFirefox ? page.browser().downloads : await mkdtemp(path.join(tmpdir(), 'ctrsim-export-'));
+  try {
+    if (inFirefox) {
+      for (const name of await readdir(folder)) await rm(path.join(folder, name), { force: true });
+    } else {
+      const session = await page.browser().target().createCDPSession();
+      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
     }
-    const status = await page.$eval('#export-status', (e) => e.textContent);
-    if (status.startsWith('Cannot')) throw new Error(status);
-    if (Date.now() - started > 20000) throw new Error(`nothing was saved by ${id}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await openMenu(page);
+    await page.click(`#${id}`);
+    const started = Date.now();
+    for (;;) {
+      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload') && !n.endsWith('.part'));
+      if (names.length > 0) {
+        const status = await page.$eval('#export-status', (e) => e.textContent);
+        assert.match(status, /^Saved machine\./);
+        return { name: names[0], bytes: await readFile(path.join(folder, names[0])) };
+      }
+      const status = await page.$eval('#export-status', (e) => e.textContent);
+      if (status.startsWith('Cannot')) throw new Error(status);
+      if (Date.now() - started > 20000) throw new Error(`nothing was saved by ${id}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  } finally {
+    if (!inFirefox) await rm(folder, { recursive: true, force: true });
   }
 }
 
@@ -143,9 +150,8 @@ test('SVG and PNG: the diagram with the marks of a run, or without them', async 
     root: 'http://www.w3.org/2000/svg svg', names: ['#', '#d', '#b'], marked: 1, taken: 1, classes: 0,
   });
   const png = decodePng((await save(page, 'export-png')).bytes);
-  // Twice the drawing's own size (its viewBox, in points) in CSS pixels,
-  // whatever the page's zoom; the image takes whole numbers.
-  const svgSize = await page.$eval('#diagram svg', (s) => [s.viewBox.baseVal.width * 4 / 3, s.viewBox.baseVal.height * 4 / 3]);
+  const svgSize = await page.$eval('#diagram svg', (s) => [s.width.baseVal.value, s.height.baseVal.value]);
+  // Twice the size in CSS pixels, which the image takes as whole numbers.
   assert.ok(Math.abs(png.width - svgSize[0] * 2) <= 2 && Math.abs(png.height - svgSize[1] * 2) <= 2,
     `${png.width} x ${png.height} for ${svgSize}`);
   const highlighted = count(png, [0xff, 0xe2, 0x8a]);

@@ -3,7 +3,6 @@
 import { createServer } from 'node:http';
 import { readFile, mkdtemp, rm, access } from 'node:fs/promises';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -90,27 +89,31 @@ function firefoxPath() {
   throw new Error('no Firefox on PATH: install it (Debian package firefox-esr) or set FIREFOX');
 }
 
-// Where the browsers save the files that a page downloads.
-export const downloadsDir = mkdtempSync(path.join(tmpdir(), 'ctrsim-downloads-'));
-process.on('exit', () => rmSync(downloadsDir, { recursive: true, force: true }));
-
 // Headless Chromium (or Firefox) with a fresh profile. Chromium's sandbox is
 // turned off only when running as root, where it will not start with it.
 // Firefox over BiDi has no per-page colour scheme: `dark` starts one whose
 // pages all prefer dark.
 export async function launch({ dark = false } = {}) {
   if (inFirefox) {
+    // Saved files go without a question into a folder of the browser's own,
+    // browser.downloads.
+    const downloads = await mkdtemp(path.join(tmpdir(), 'ctrsim-firefox-downloads-'));
     const prefs = {
       'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true,
-      // Downloads go to the tests' folder without asking.
-      'browser.download.folderList': 2, 'browser.download.dir': downloadsDir, 'browser.download.useDownloadDir': true,
-      'browser.download.always_ask_before_handling_new_types': false,
-      'browser.helperApps.neverAsk.saveToDisk': 'image/svg+xml,image/png,application/x-tex',
+      'browser.download.folderList': 2, 'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false, 'browser.download.start_downloads_in_tmp_dir': false,
     };
     if (dark) prefs['layout.css.prefers-color-scheme.content-override'] = 0;
-    return puppeteer.launch({
+    const browser = await puppeteer.launch({
       browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000, extraPrefsFirefox: prefs,
     });
+    browser.downloads = downloads;
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      await rm(downloads, { recursive: true, force: true });
+    };
+    return browser;
   }
   const profile = await mkdtemp(path.join(tmpdir(), 'ctrsim-chromium-'));
   const args = [
