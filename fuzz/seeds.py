@@ -77,7 +77,8 @@ def glue_seeds():
         line = c["stdin"].split(b"\n")[0][:200]
         tests = c["files"].get("t.tests", b"")
         reference = c["files"].get("ref.ctr", b"")
-        fields = [c["desc"], line, tests, reference, alphabet]
+        layout = c["files"].get(option(c["args"], "--layout", ""), b"")  # Graphviz's plain output
+        fields = [c["desc"], line, tests, reference, alphabet, layout]
         yield bytes([steps & 255, steps >> 8, 7, length]) + SEPARATOR.join(fields)
 
 
