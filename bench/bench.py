@@ -92,6 +92,8 @@ class Table:
         `extra` (label, argument) pairs, and adds a row; returns the medians
         by label (None where it could not run). `note(medians, cells)` makes
         the row's note."""
+        if runs and runs != self.runs:
+            name += " [%d runs]" % runs
         series = list(self.sides) + list(extra)
         values = {label: [] for label, _ in series}
         for _ in range(runs or self.runs):
@@ -117,7 +119,7 @@ class Table:
         return medians
 
     def print(self):
-        heads = ["figure (median of %d runs, spread)" % self.runs] + [label for label, _ in self.sides] + ["note"]
+        heads = ["figure (median of %d runs but where shown, spread)" % self.runs] + [label for label, _ in self.sides] + ["note"]
         rows = [[name] + cells + [note] for name, cells, note in self.rows]
         widths = [max(len(r[i]) for r in rows + [heads]) for i in range(len(heads) - 1)]
         for r in [heads] + rows:
@@ -162,10 +164,12 @@ def main():
             ratios = ["%s / cat %.2f" % (l, m[l] / m["cat"]) for l, _ in sides if m.get(l) and m.get("cat")]
             return "cat %s; %s (target <= %s)" % (cells["cat"], ", ".join(ratios), "1.1" if pipe else "1.0")
         table.figure("trace, %d lines (%.0f MB), through %s into wc -c" % (lines, size / 1e6, label), trace,
-                     extra=[("cat", None)], note=against_cat)
-    table.figure("trace into /dev/null", lambda b: wall([prog(b, "ctrsim"), w("doubling.ctr")], w("doubling.in")),
-                 note=lambda m, _: vs_old(m) + ("; %.3g lines/s (new)" % (lines / m[sides[0][0]])
-                                                if m[sides[0][0]] else ""))
+                     extra=[("cat", None)], note=against_cat, runs=3 * runs)
+    table.figure("trace into /dev/null",
+                 lambda b: wall([prog(b, "ctrsim"), w("doubling.ctr")], w("doubling.in")) if b else wall(["cat", saved]),
+                 extra=[("cat", None)],
+                 note=lambda m, cells: vs_old(m) + ("; %.3g lines/s (new); cat %s" % (lines / m[sides[0][0]], cells["cat"])
+                                                    if m[sides[0][0]] else ""))
     os.remove(saved)
 
     # A graded list, as a course would run it: 128-byte strings.

@@ -71,7 +71,7 @@ def compare_seeds():
 
 def glue_seeds():
     for c in golden_cases():
-        steps = min(number(option(c["args"], "--max-steps"), 1000), 9000)
+        steps = min(number(option(c["args"], "--max-steps"), 5000), 9000)
         length = min(number(option(c["args"], "--max-length"), 3), 4)
         alphabet = as_bytes(option(c["args"], "--alphabet", ""))[:3]
         line = c["stdin"].split(b"\n")[0][:200]

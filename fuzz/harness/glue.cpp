@@ -17,8 +17,10 @@
 #include "check/test_list.h"
 #include "fuzz_input.h"
 #include "json_check.h"
+#include "machine/stepping.h"
 #include "reader/load.h"
 #include "web/json.h"
+#include "web/page_run.h"
 
 extern "C" {
 std::size_t web_result_size();
@@ -141,13 +143,21 @@ void check_run(const Machine& plain, const Machine& fast, std::string_view line,
     out_flush(out);
     expect_answer("web_trace of the whole run", text_answer(web_trace(0, double(steps + 2))), trace);
     const std::vector<std::string> lines = lines_of(trace);
-    const uint64_t from = steps / 3, to = std::min<uint64_t>(from + 5, lines.size());
-    std::string part;
-    for (uint64_t i = from; i < to; ++i) part += lines[i];
-    expect_answer("web_trace of a stretch", text_answer(web_trace(double(from), double(to))), part);
+    for (const uint64_t from : {steps / 3, checkpoint_every, checkpoint_every + 1}) {
+        const uint64_t to = std::min<uint64_t>(from + 5, lines.size());
+        std::string part;
+        for (uint64_t i = from; i < to; ++i) part += lines[i];
+        expect_answer("web_trace of a stretch", text_answer(web_trace(double(from), double(to))), part);
+    }
 
-    for (const uint64_t step : {uint64_t{0}, steps / 2, steps}) {
-        const Configuration at = run_plainly(plain, input, step).end;
+    // Configurations on both sides of the page's checkpoints too.
+    for (const uint64_t step :
+         {uint64_t{0}, steps / 2, steps, checkpoint_every, checkpoint_every + 1, 2 * checkpoint_every}) {
+        if (step > steps) continue;
+        const Transition* taken = nullptr;
+        const Configuration at = run_steps(plain, input, step, [&](const Configuration&, const Transition* t) {
+                                     return taken = t, true;
+                                 }).end;
         std::string head = "{";
         json_key(head, "step");
         json_number(head, step);
@@ -162,6 +172,18 @@ void check_run(const Machine& plain, const Machine& fast, std::string_view line,
         json_key(head, "c2");
         json_number(head, at.c2);
         json_key(head, "taken");
+        if (taken == nullptr) {
+            head += "null}";
+        } else {
+            head += '{';
+            json_key(head, "line");
+            json_number(head, static_cast<uint64_t>(description_line(plain, taken)));
+            json_key(head, "from");
+            json_number(head, static_cast<uint64_t>(taken->from_state));
+            json_key(head, "to");
+            json_number(head, static_cast<uint64_t>(taken->to_state));
+            json_key(head, "row");  // the row in the drawing's label, which the drawing alone knows
+        }
         const std::string got = json_answer("web_config", web_config(double(step)));
         expect_answer("web_config", got.substr(0, head.size()), head);
     }

@@ -17,11 +17,13 @@
 #include "dot/drawing.h"
 #include "dot/layout.h"
 #include "dot/tikz.h"
-#include "reader/load.h"
 #include "lint/lint.h"
 #include "machine/outcome.h"
+#include "machine/selection.h"
 #include "machine/simulator.h"
+#include "reader/load.h"
 #include "web/json.h"
+#include "web/outcome_table.h"
 #include "web/page_run.h"
 
 namespace {
@@ -105,6 +107,8 @@ void write_machine(std::string& out, const Session& session) {
         write_transition(out, session, transition_at(machine.records, n));
     }
     out += ']';
+    json_key(out, "symbols");
+    json_string(out, sorted_symbols(machine_symbols(machine)));
     std::string dot;
     Output drawing = string_output(dot);
     write_drawing(machine, drawing);
@@ -161,6 +165,13 @@ std::string verdict_text(const Machine& machine, const Outcome& outcome, uint64_
     return outcome.verdict == Verdict::loop ? "LOOP: " + why : why;
 }
 
+// Quiet runs go by the selection tables and strides, as ctrsim-check's do;
+// they are built once a machine is first run, not at every keystroke.
+Machine& selected(Machine& machine) {
+    if (!machine.selection.built) build_selection(machine);
+    return machine;
+}
+
 std::string error_answer(std::string_view message) {
     std::string out = "{";
     json_key(out, "error");
@@ -204,6 +215,7 @@ const char* web_run_start(const char* input, std::size_t size, double max_steps)
         return give(error_answer("ctrsim runs at most 128 bytes of a line as one string; this one has " +
                                  std::to_string(size)));
     run_session = current;
+    selected(current->loaded.machine);
     page_run = std::make_unique<PageRun>(start_page_run(
         std::shared_ptr<const Machine>(current, &current->loaded.machine), bytes(input, size), whole(max_steps)));
     return give("{}");
@@ -303,7 +315,7 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
             errors += (errors.empty() ? "line " : "\nline ") + std::to_string(error.line) + ", column " +
                       std::to_string(error.column) + ": " + error.message;
     if (!errors.empty()) return give(error_answer(errors));
-    const Machine& machine = current->loaded.machine;
+    const Machine& machine = selected(current->loaded.machine);
     std::string out = "{";
     json_key(out, "results");
     out += '[';
@@ -345,10 +357,11 @@ const char* web_compare(const char* reference_text, std::size_t reference_size, 
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
     std::string ignored;
     Output sink = string_output(ignored);
-    const Loaded reference = load_from_bytes(bytes(reference_text, reference_size), {&sink, &sink, false});
+    Loaded reference = load_from_bytes(bytes(reference_text, reference_size), {&sink, &sink, false});
     if (reference.failure)
         return give(error_answer("The reference machine does not load: " + reference.failure->message));
-    const Machine& description = current->loaded.machine;
+    selected(reference.machine);
+    const Machine& description = selected(current->loaded.machine);
     const std::string alphabet =
         sorted_symbols(alphabet_size > 0 ? std::string(alphabet_text, alphabet_size)
                                          : machine_symbols(reference.machine) + machine_symbols(description));
@@ -377,6 +390,35 @@ const char* web_compare(const char* reference_text, std::size_t reference_size, 
         json_key(out, "machine");
         json_string(out, verdict_text(description, run_to_outcome(description, text, steps), steps));
     }
+    return give(out + "}");
+}
+
+// The outcome of every string over `alphabet` up to `max_length` symbols on
+// the description last analysed, one byte a string (outcome_table.h); empty
+// when the machine does not load or the strings are more than `max_strings`.
+const char* web_table(const char* alphabet_text, std::size_t alphabet_size, double max_length, double max_steps,
+                      double max_strings) {
+    const std::size_t length = static_cast<std::size_t>(whole(max_length));
+    uint64_t strings = 0;
+    if (!current || current->loaded.failure || length > max_page_input ||
+        !count_strings(alphabet_size, length, strings) || strings > whole(max_strings))
+        return give("");
+    const std::vector<uint8_t> table =
+        outcome_table(selected(current->loaded.machine), sorted_symbols(std::string(alphabet_text, alphabet_size)),
+                      length, whole(max_steps));
+    return give(std::string(table.begin(), table.end()));
+}
+
+// The outcome of one string on the description last analysed.
+const char* web_outcome(const char* input, std::size_t size, double max_steps) {
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    const Machine& machine = selected(current->loaded.machine);
+    const Outcome outcome = run_to_outcome(machine, bytes(input, size), whole(max_steps));
+    std::string out = "{";
+    json_key(out, "outcome");
+    json_string(out, verdict_name(outcome.verdict));
+    json_key(out, "verdict");
+    json_string(out, verdict_text(machine, outcome, whole(max_steps)));
     return give(out + "}");
 }
 

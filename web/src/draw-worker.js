@@ -13,7 +13,8 @@ async function drawNewest() {
   const graphviz = await viz;
   const { id, dot } = waiting;
   waiting = null;
-  const result = graphviz.render(dot, { format: 'svg', engine: 'dot' });
+  // Labels of edges side by side stay apart: twice Graphviz's least gap.
+  const result = graphviz.render(dot, { format: 'svg', engine: 'dot', graphAttributes: { nodesep: 0.5 } });
   if (result.status === 'success') self.postMessage({ id, result: { svg: result.output } });
   else self.postMessage({ id, error: result.errors.map((e) => e.message).join('\n') || 'Graphviz failed' });
 }

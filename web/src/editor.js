@@ -5,7 +5,7 @@ import {
   EditorView, Decoration, keymap, lineNumbers, drawSelection, highlightActiveLine,
   highlightActiveLineGutter, highlightSpecialChars,
 } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
 import { linter, lintGutter, lintKeymap, forEachDiagnostic } from '@codemirror/lint';
 import { descriptionLanguage } from './ctr-language.js';
 
@@ -83,8 +83,23 @@ export function createEditor({ parent, doc, label, height = '26rem', onChange, l
   return {
     view,
     text: () => view.state.doc.toString(),
+    // A change of its own in the history: one undo brings the text before it back.
     setText(text) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+      view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text },
+        annotations: isolateHistory.of('full'),
+      });
+    },
+    // Puts the cursor at a byte column (from 1) of a line and the focus in the editor.
+    goTo(line, column) {
+      const at = line === 0 ? 0 : positionOf(view.state.doc, line, column);
+      view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+      view.focus();
+    },
+    cursor() {
+      const head = view.state.selection.main.head;
+      const line = view.state.doc.lineAt(head);
+      return { line: line.number, column: head - line.from + 1 };
     },
     // The diagnostics underlined now, by line (from 1).
     diagnostics() {

@@ -72,9 +72,35 @@ function chromiumPath() {
   throw new Error('no Chromium on PATH: install it (Debian package chromium) or set CHROMIUM');
 }
 
-// Headless Chromium with a fresh profile. The sandbox is turned off only
-// when running as root, where Chromium will not start with it.
-export async function launch() {
+// The browser the tests drive: CTRSIM_BROWSER=firefox for Firefox ESR
+// (over WebDriver BiDi), else Chromium.
+export const browserName = process.env.CTRSIM_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+export const inFirefox = browserName === 'firefox';
+
+function firefoxPath() {
+  if (process.env.FIREFOX) return process.env.FIREFOX;
+  for (const name of ['firefox-esr', 'firefox']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Firefox on PATH: install it (Debian package firefox-esr) or set FIREFOX');
+}
+
+// Headless Chromium (or Firefox) with a fresh profile. Chromium's sandbox is
+// turned off only when running as root, where it will not start with it.
+// Firefox over BiDi has no per-page colour scheme: `dark` starts one whose
+// pages all prefer dark.
+export async function launch({ dark = false } = {}) {
+  if (inFirefox) {
+    const prefs = { 'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true };
+    if (dark) prefs['layout.css.prefers-color-scheme.content-override'] = 0;
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000, extraPrefsFirefox: prefs,
+    });
+  }
   const profile = await mkdtemp(path.join(tmpdir(), 'ctrsim-chromium-'));
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
