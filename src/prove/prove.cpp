@@ -1,5 +1,6 @@
 #include "prove/prove.h"
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <set>
@@ -78,15 +79,20 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
         queued.insert(location);
     }
     ObligationSolver solver;
+    const auto start = std::chrono::steady_clock::now();
+    const auto out_of_time = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limits.max_seconds;
+    };
     while (!work.empty()) {
         const Location location = work.front();
         work.pop_front();
         queued.erase(location);
         for (const Successor& s : successors(product, location)) {
             for (;;) {
-                if (solver.questions() >= limits.max_questions) {
-                    proof.reason =
-                        "no invariant found within " + std::to_string(limits.max_questions) + " questions to Z3";
+                if (solver.questions() >= limits.max_questions || out_of_time()) {
+                    proof.reason = "no invariant found within " + std::to_string(limits.max_questions) +
+                                   " questions to Z3 and " + std::to_string(static_cast<int>(limits.max_seconds)) +
+                                   " seconds";
                     return proof;
                 }
                 const Candidate& from = candidates.at(location);

@@ -19,6 +19,7 @@ struct ProofLimits {
     ExploreLimits explore;
     std::size_t max_questions = 50000;  // to Z3, while looking for the invariant
     std::size_t max_locations = 20000;  // of the product, while looking for it
+    double max_seconds = 30;            // while looking for it
 };
 
 enum class ProofVerdict { proven, different, unknown };
