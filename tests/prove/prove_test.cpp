@@ -217,6 +217,14 @@ TEST(Certificate, Text) {
         EXPECT_FALSE(read_certificate(m.text, {&reference, &description}, certificate, error)) << m.text;
         EXPECT_EQ(error, m.error);
     }
+    // Symbols that are written escaped: a blank, a backslash, a byte above ASCII.
+    const std::string odd = "ab \\\xe9";
+    const Proof escaped = prove_equivalence(reference, description, odd);
+    ASSERT_EQ(escaped.verdict, ProofVerdict::proven) << escaped.reason;
+    EXPECT_NE(escaped.certificate.find("alphabet a b \\x20 \\x5c \\xe9\n"), std::string::npos) << escaped.certificate;
+    ASSERT_TRUE(read_certificate(escaped.certificate, {&reference, &description}, certificate, error)) << error;
+    EXPECT_EQ(certificate.alphabet, odd);
+    EXPECT_EQ(certificate_text({{&reference, &description}, odd}, certificate), escaped.certificate);
     for (const char* text : {"c1 - 2*d2 = 0", "-c1 + d1 >= -3", "c2 = 1 mod 2", "0 = 0", "-2*c2 - d2 >= 1"}) {
         const auto constraint = parse_constraint(text);
         ASSERT_TRUE(constraint) << text;
