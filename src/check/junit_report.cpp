@@ -8,6 +8,7 @@
 
 #include "check/outcome_text.h"
 #include "check/report.h"
+#include "common/escape.h"
 #include "lint/format.h"
 
 namespace {
@@ -140,6 +141,21 @@ void junit_case(Report& report, const CaseResult& c, Output&) {
 
 void end_junit(Report& report, Output& out) {
     const Options& options = report.options;
+    // With --prove, the proof is one more case, after the others: passed
+    // when proven for every string, failed on a difference, else skipped.
+    if (const auto& proof = report.proof) {
+        const std::string name = "every string (proof)";
+        if (std::string_view(proof->verdict) == "PROVEN" && proof->every_string) {
+            spool_case(report, name, "", false);
+        } else if (proof->outcome) {
+            spool_case(report, name,
+                       failure(verdict_name(proof->outcome->verdict),
+                               "\"" + escape_bytes(proof->counterexample) + "\": " + proof->message),
+                       true);
+        } else {
+            spool_case(report, name, skipped(std::string(proof->verdict) + ": " + proof->message), false);
+        }
+    }
     std::string text = document_start(options, report.spooled, report.spooled_failures, 0, report.spooled_skipped);
     if (report.reference) {
         text += "    <properties>\n" + property("strings", report.comparison.strings) +

@@ -108,6 +108,22 @@ CASES = [
                 b'  "proof": {"verdict": "PROVEN", "every_string": true, "message": "m.ctr and the reference ref.ctr'
                 b' have the same outcome on every string over {(, )}: both halt on every string and they accept the'
                 b' same strings; certificate of 9 locations, 24 obligations checked by Z3", "string": null}\n}\n'),
+    case("the proof in JUnit, one more test case", desc=SHORT,
+         args=REF + ("--max-length", "1", "--prove", "--format", "junit"), files={"ref.ctr": ANBN},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="3" failures="1" errors="0">\n'
+                b'  <testsuite name="m.ctr against ref.ctr" tests="3" failures="1" errors="0" skipped="0">\n'
+                b'    <properties>\n      <property name="strings" value="3"/>\n'
+                b'      <property name="tests" value="0"/>\n      <property name="differences" value="0"/>\n'
+                b'      <property name="undecided" value="0"/>\n      <property name="max_length" value="1"/>\n'
+                b'    </properties>\n'
+                b'    <testcase classname="m.ctr" name="strings of length 0"/>\n'
+                b'    <testcase classname="m.ctr" name="strings of length 1"/>\n'
+                b'    <testcase classname="m.ctr" name="every string (proof)">\n'
+                b'      <failure type="REJECT" message="&quot;aaabbb&quot;: expected ACCEPT, got REJECT (halted in #3,'
+                b' c1 = 3, c2 = 0, input left)"/>\n'
+                b'    </testcase>\n  </testsuite>\n</testsuites>\n',
+         status=1),
     case("a certificate that holds", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
          files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE},
          stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr have the same outcome on every string"
