@@ -2,16 +2,75 @@
 //   - from opening the page to a drawn diagram;
 //   - the time of one step while playing;
 //   - running about 10^6 steps to the end;
-//   - from a keystroke to its diagnostic on a 1,000-line description.
+//   - from a keystroke to its diagnostic on a 1,000-line description;
+//   - comparisons on the page against ctrsim-check on the same pair.
+// Every figure is the median of RUNS, and the first lines say on what
+// machine and browser they were taken, and how loaded it was.
 //
-//   cmake --workflow --preset web && node bench/web_bench.mjs [RUNS]
+//   cmake --workflow --preset web && cmake --workflow --preset release && node bench/web_bench.mjs [RUNS]
+import os from 'node:os';
+import { spawnSync } from 'node:child_process';
+import { mkdtemp, readFile, writeFile, rm, access } from 'node:fs/promises';
+import path from 'node:path';
 import {
-  serve, launch, openPage, settled, typeInput, chooseExample, setControl, editorEnd,
+  serve, launch, openPage, settled, typeInput, chooseExample, setControl, editorEnd, root, examplesDir, quiet,
 } from '../web/test/support.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
+
+async function ctrsimCheck() {
+  for (const candidate of [process.env.CTRSIM_CHECK, path.join(root, 'build/release/ctrsim-check'), path.join(root, 'build/test/ctrsim-check')]) {
+    if (!candidate) continue;
+    try {
+      await access(candidate);
+      return candidate;
+    } catch {
+      // not built there
+    }
+  }
+  return null;
+}
+
+// Reads its input, then doubles c1 for ever: no halt and no loop proof.
+const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, , =, *) -> (#d, +, =)\n' +
+  '(#d, , >, *) -> (#d2, -, +)\n(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n' +
+  '(#back, , *, >) -> (#back, +, -)\n(#back, , *, =) -> (#d, =, =)\n';
+
+// One comparison on the page, from the click to its answer.
+async function pageCompare(page, description, reference, alphabet, length) {
+  await page.evaluate((text) => window.ctrsimPage.setText(text), description);
+  await quiet(page);
+  await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), reference);
+  await page.$eval('#compare-alphabet', (e, v) => { e.value = v; }, alphabet);
+  await page.$eval('#compare-length', (e, v) => { e.value = String(v); }, length);
+  return page.evaluate(() => new Promise((resolve) => {
+    const place = document.getElementById('compare-result');
+    place.textContent = '';
+    const t0 = performance.now();
+    document.getElementById('compare').click();
+    const poll = () => {
+      if (!/^(Comparing…|$)/.test(place.textContent)) resolve({ ms: performance.now() - t0, text: place.textContent });
+      else setTimeout(poll, 1);
+    };
+    poll();
+  }));
+}
+
+// ctrsim-check --reference on the same pair, the whole process timed.
+async function checkCompare(program, description, reference, alphabet, length) {
+  const dir = await mkdtemp(path.join(os.tmpdir(), 'ctrsim-bench-'));
+  await writeFile(path.join(dir, 'm.ctr'), description);
+  await writeFile(path.join(dir, 'r.ctr'), reference);
+  await writeFile(path.join(dir, 'tests.txt'), '');
+  const t0 = process.hrtime.bigint();
+  const done = spawnSync(program, [path.join(dir, 'm.ctr'), path.join(dir, 'tests.txt'), '--reference', path.join(dir, 'r.ctr'),
+    '--alphabet', alphabet, '--max-length', String(length)], { encoding: 'utf8' });
+  const took = Number(process.hrtime.bigint() - t0) / 1e6;
+  await rm(dir, { recursive: true });
+  return { ms: took, text: (done.stdout || done.stderr).trim().split('\n')[0] };
+}
 
 async function openToDrawing(browser, url) {
   const context = await browser.createBrowserContext();
@@ -36,6 +95,9 @@ async function stepTimes(page) {
 }
 
 async function fastestPlay(page) {
+  await typeInput(page, 'a'.repeat(16));
+  await page.click('#end');
+  await settled(page);
   await page.click('#reset');
   await settled(page);
   await setControl(page, 'speed', 'max');
@@ -107,6 +169,9 @@ async function lintLatency(page) {
 
 const server = await serve();
 const browser = await launch();
+const cpus = os.cpus();
+console.log(`machine: ${cpus[0]?.model ?? 'unknown CPU'}, ${cpus.length} logical CPUs, ${(os.totalmem() / 2 ** 30).toFixed(0)} GiB; ` +
+  `load average ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} at the start; ${await browser.version()} headless; node ${process.version}`);
 try {
   const drawn = [];
   for (let i = 0; i < runs; ++i) drawn.push(await openToDrawing(browser, server.url));
@@ -117,12 +182,47 @@ try {
   for (let i = 0; i < runs; ++i) ends.push(await runToEnd(page));
   const lint = await lintLatency(page);
 
-  console.log(`page opened to diagram drawn: median ${ms(median(drawn))}, first ${ms(drawn[0])}, best ${ms(Math.min(...drawn))} (${runs} fresh pages; goal under 1 s)`);
+  // Comparisons: the page (worker, tables and strides, shared prefixes)
+  // against ctrsim-check --reference on the same pair.
+  const anbn = await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8');
+  const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
+  const variant = anbn.replace(/\n$/, '\n// a variant with the same language\n(#b, a, =, >) -> (#b, =, =)\n');
+  const pairs = [
+    { name: 'anbn against a variant of itself, over "ab" up to length 18 (524,287 strings)', description: variant, reference: anbn, alphabet: 'ab', length: 18 },
+    { name: 'equal_ab against itself, over "ab" up to length 21 (4,194,303 strings)', description: equalAb, reference: equalAb, alphabet: 'ab', length: 21 },
+    { name: 'a machine that never halts against anbn, over "ab" up to length 10 (stops at the first difference)', description: NEVER_HALTS, reference: anbn, alphabet: 'ab', length: 10 },
+    { name: 'a machine that never halts against itself, over "ab" up to length 10 (2,047 strings, each to the step bound)', description: NEVER_HALTS, reference: NEVER_HALTS, alphabet: 'ab', length: 10 },
+  ];
+  const check = await ctrsimCheck();
+  const comparisons = [];
+  const comparePage = await openPage(browser, server.url);
+  for (const pair of pairs) {
+    const onPage = [];
+    const native = [];
+    let answer = '';
+    for (let i = 0; i < runs; ++i) {
+      const result = await pageCompare(comparePage, pair.description, pair.reference, pair.alphabet, pair.length);
+      onPage.push(result.ms);
+      answer = result.text.split('\n')[0];
+      if (check) native.push((await checkCompare(check, pair.description, pair.reference, pair.alphabet, pair.length)).ms);
+    }
+    comparisons.push({ ...pair, onPage, native, answer });
+  }
+  await comparePage.close();
+
+  console.log(`page opened to diagram drawn: median ${ms(median(drawn))}, first ${ms(drawn[0])}, best ${ms(Math.min(...drawn))} (${runs} fresh pages; goal under 0.5 s)`);
   console.log(`one step while playing (configuration, diagram, editor, trace): median ${ms(median(steps))}, worst ${ms(Math.max(...steps))} over ${steps.length} steps (goal under 16 ms)`);
-  console.log(`playing at the fastest speed: ${Math.round(fastest).toLocaleString('en')} steps/s`);
+  console.log(`playing at the fastest speed (20,000 steps/s set): ${Math.round(fastest).toLocaleString('en')} steps/s`);
   console.log(`run to the end, ${ends[0].steps.toLocaleString('en')} steps: median ${ms(median(ends.map((e) => e.ms)))}, best ${ms(Math.min(...ends.map((e) => e.ms)))} (goal under 1 s) -> ${ends[0].verdict}`);
   console.log(`keystroke to underline, 1,000-line description: median ${ms(median(lint.shown))}, worst ${ms(Math.max(...lint.shown))} (goal under 100 ms)`);
   console.log(`its diagram (1,000 states) drawn ${ms(lint.drawing)} after the text was set`);
+  for (const c of comparisons) {
+    const page = median(c.onPage);
+    const native = c.native.length ? median(c.native) : null;
+    console.log(`compare ${c.name}: page median ${ms(page)}` +
+      (native !== null ? `, ctrsim-check median ${ms(native)} (the page takes ${(page / native).toFixed(1)}x; goal under 2x, and under 1 s)` : ' (no ctrsim-check built)') +
+      ` -> ${c.answer}`);
+  }
   const problems = await page.problems();
   if (problems.length) console.log('page problems:', problems);
 } finally {

@@ -32,7 +32,8 @@ bool next_string(std::string& s, std::string_view alphabet) {
 struct Tally {
     const ComparePlan& plan;
     std::vector<uint64_t> strings, differences, undecided;
-    std::size_t cut;                  // compare only strings shorter than this
+    std::vector<std::optional<std::string>> first;  // by length: the first difference in byte order
+    std::size_t cut;                                // compare only strings shorter than this
     std::vector<std::string> listed;  // the first difference, or with `all` a heap of the first ones, largest on top
 
     explicit Tally(const ComparePlan& p)
@@ -40,13 +41,20 @@ struct Tally {
           strings(p.max_length + 1),
           differences(p.max_length + 1),
           undecided(p.max_length + 1),
+          first(p.max_length + 1),
           cut(p.max_length + 1) {}
 };
 
-void count(Tally& tally, std::size_t length, uint64_t strings, Verdict expected, Verdict got) {
+// Counts `strings` strings of length `prefix.size() + pad` with the verdicts
+// expected and got: those that begin with `prefix`, the first of them in
+// byte order padded with the first symbol. Called in byte order.
+void count(Tally& tally, std::string_view prefix, std::size_t pad, uint64_t strings, Verdict expected, Verdict got) {
+    const std::size_t length = prefix.size() + pad;
     tally.strings[length] += strings;
     if (undecided(expected)) tally.undecided[length] += strings;
-    if (differ(expected, got)) tally.differences[length] += strings;
+    if (!differ(expected, got)) return;
+    tally.differences[length] += strings;
+    if (!tally.first[length]) tally.first[length] = std::string(prefix) + std::string(pad, tally.plan.alphabet[0]);
 }
 
 // Keeps the difference `text` if it is among the first ones; false when it
@@ -76,7 +84,8 @@ Comparison finish(Tally& tally) {
         result.strings += tally.strings[length];
         result.difference_count += tally.differences[length];
         result.undecided += tally.undecided[length];
-        result.lengths.push_back({tally.strings[length], tally.differences[length], tally.undecided[length]});
+        result.lengths.push_back({tally.strings[length], tally.differences[length], tally.undecided[length],
+                                  std::move(tally.first[length])});
     }
     if (tally.plan.all) std::sort_heap(tally.listed.begin(), tally.listed.end(), before);
     result.differences = std::move(tally.listed);
@@ -103,7 +112,7 @@ struct Walk {
 void count_subtree(Walk& walk, std::size_t depth, Verdict a, Verdict b) {
     Tally& tally = walk.tally;
     for (std::size_t length = depth; length < tally.cut; ++length)
-        count(tally, length, walk.power[length - depth], a, b);
+        count(tally, std::string_view(walk.buffer.data(), depth), length - depth, walk.power[length - depth], a, b);
     if (!differ(a, b)) return;
     const std::string prefix = walk.buffer.substr(0, depth);
     if (!tally.plan.all) {
@@ -131,7 +140,7 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
         end.run.end.unread = std::string_view(walk.buffer.data() + depth, 0);
         verdicts[k] = advance_to_end(*node[k].machine, end, plan.max_steps);
     }
-    count(tally, depth, 1, verdicts[0], verdicts[1]);
+    count(tally, std::string_view(walk.buffer.data(), depth), 0, 1, verdicts[0], verdicts[1]);
     if (differ(verdicts[0], verdicts[1])) list(tally, walk.buffer.substr(0, depth));
 
     for (const char symbol : plan.alphabet) {
@@ -188,7 +197,7 @@ Comparison compare_each_string(const ComparePlan& plan) {
         do {
             const Verdict a = run_to_verdict(plan.reference, text, plan.max_steps);
             const Verdict b = run_to_verdict(plan.description, text, plan.max_steps);
-            count(tally, length, 1, a, b);
+            count(tally, text, 0, 1, a, b);
             if (differ(a, b)) {
                 list(tally, text);
                 if (!plan.all) return finish(tally);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct ComparePlan {
 
 struct LengthTotals {
     uint64_t strings = 0, differences = 0, undecided = 0;
+    std::optional<std::string> first_difference;  // in byte order
 };
 
 struct Comparison {

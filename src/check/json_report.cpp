@@ -57,6 +57,34 @@ std::string totals(const Report& report) {
            ", \"listed\": " + std::to_string(report.written) + ", \"complete\": " + boolean(!report.stopped) + "}";
 }
 
+// The paths, the bound, and which machines did not load.
+std::string header(const Options& options, const std::vector<Refusal>& refused) {
+    std::string text = "{\n  \"description\": " + quoted(options.description) +
+                       ",\n  \"reference\": " + quoted_or_null(options.reference) +
+                       ",\n  \"tests\": " + quoted_or_null(options.tests) +
+                       ",\n  \"max_steps\": " + std::to_string(options.max_steps) + ",\n  \"refused\": [";
+    const char* separator = "\n    ";
+    for (const Refusal& r : refused) {
+        text += separator;
+        separator = ",\n    ";
+        text += "{\"file\": " + quoted(r.path) + ", \"status\": " + std::to_string(r.failure.status) +
+                ", \"message\": " + quoted(refusal_message(r)) + ", \"diagnostics\": [";
+        const char* inner = "\n      ";
+        for (const Diagnostic& d : r.diagnostics) {
+            text += inner;
+            inner = ",\n      ";
+            const bool placed = d.line != 0;
+            text += "{\"file\": " + quoted(r.path) +
+                    ", \"line\": " + (placed ? std::to_string(d.line) : std::string("null")) +
+                    ", \"column\": " + (placed ? std::to_string(d.column) : std::string("null")) +
+                    ", \"severity\": " + quoted(severity_name(d.severity)) + ", \"message\": " + quoted(d.message) +
+                    "}";
+        }
+        text += r.diagnostics.empty() ? "]}" : "\n    ]}";
+    }
+    return text + (refused.empty() ? "]" : "\n  ]");
+}
+
 void write_case(Report& report, const CaseResult& c, Output& out) {
     out_text(out, (report.written == 0 ? "\n    " : ",\n    ") + case_object(report, c));
     ++report.written;
@@ -66,10 +94,7 @@ void write_case(Report& report, const CaseResult& c, Output& out) {
 
 void begin_json(Report& report, Output& out) {
     const Options& options = report.options;
-    std::string text = "{\n  \"description\": " + quoted(options.description) +
-                       ",\n  \"reference\": " + quoted_or_null(options.reference) +
-                       ",\n  \"tests\": " + quoted_or_null(options.tests) +
-                       ",\n  \"max_steps\": " + std::to_string(options.max_steps);
+    std::string text = header(options, {});
     if (report.reference)
         text += ",\n  \"alphabet\": " + quoted(report.alphabet) +
                 ",\n  \"max_length\": " + std::to_string(options.max_length);
@@ -87,4 +112,8 @@ void json_case(Report& report, const CaseResult& c, Output& out) {
 
 void end_json(Report& report, Output& out) {
     out_text(out, std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+}
+
+void write_json_refused(const Options& options, const std::vector<Refusal>& refused, Output& out) {
+    out_text(out, header(options, refused) + ",\n  \"cases\": [],\n  \"totals\": null\n}\n");
 }

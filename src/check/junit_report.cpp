@@ -8,12 +8,15 @@
 
 #include "check/outcome_text.h"
 #include "check/report.h"
+#include "lint/format.h"
 
 namespace {
 
-// Text for an attribute: markup characters as entities, and bytes that are
-// not printable ASCII as \xHH, since XML 1.0 admits no control characters.
-std::string xml(std::string_view bytes) {
+// Markup characters as entities. In an attribute, bytes that are not
+// printable ASCII become \xHH, since XML 1.0 admits no control characters;
+// text between tags (`text`), valid UTF-8 whose only control bytes are
+// newlines, keeps them.
+std::string xml(std::string_view bytes, bool text = false) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : bytes) {
@@ -21,10 +24,10 @@ std::string xml(std::string_view bytes) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '"': out += text ? "\"" : "&quot;"; break;
+            case '\'': out += text ? "'" : "&apos;"; break;
             default:
-                if (c >= 0x20 && c < 0x7F) {
+                if ((c >= 0x20 && c < 0x7F) || (text && (c == '\n' || c >= 0x80))) {
                     out += static_cast<char>(c);
                 } else {
                     out += "\\x";
@@ -35,6 +38,20 @@ std::string xml(std::string_view bytes) {
     }
     return out;
 }
+
+// The start of the document: the suite named after TESTS, or after the
+// description (against the reference), with its counts.
+std::string document_start(const Options& options, uint64_t tests, uint64_t failures, uint64_t errors,
+                           uint64_t skipped) {
+    std::string suite = options.tests && !options.reference ? options.tests : options.description;
+    if (options.reference) suite += std::string(" against ") + options.reference;
+    const std::string counts = "tests=\"" + std::to_string(tests) + "\" failures=\"" + std::to_string(failures) +
+                               "\" errors=\"" + std::to_string(errors) + "\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"ctrsim-check\" " + counts +
+           ">\n  <testsuite name=\"" + xml(suite) + "\" " + counts + " skipped=\"" + std::to_string(skipped) + "\">\n";
+}
+
+const char* document_end = "  </testsuite>\n</testsuites>\n";
 
 std::string property(const char* name, uint64_t value) {
     return "      <property name=\"" + std::string(name) + "\" value=\"" + std::to_string(value) + "\"/>\n";
@@ -123,14 +140,7 @@ void junit_case(Report& report, const CaseResult& c, Output&) {
 
 void end_junit(Report& report, Output& out) {
     const Options& options = report.options;
-    std::string suite = options.tests && !report.reference ? options.tests : options.description;
-    if (report.reference) suite += std::string(" against ") + options.reference;
-    const std::string tests = std::to_string(report.spooled);
-    const std::string failures = std::to_string(report.spooled_failures);
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"ctrsim-check\" tests=\"" +
-                       tests + "\" failures=\"" + failures + "\" errors=\"0\">\n  <testsuite name=\"" + xml(suite) +
-                       "\" tests=\"" + tests + "\" failures=\"" + failures + "\" errors=\"0\" skipped=\"" +
-                       std::to_string(report.spooled_skipped) + "\">\n";
+    std::string text = document_start(options, report.spooled, report.spooled_failures, 0, report.spooled_skipped);
     if (report.reference) {
         text += "    <properties>\n" + property("strings", report.comparison.strings) +
                 property("tests", report.tests_compared) + property("differences", report.differences()) +
@@ -147,5 +157,16 @@ void end_junit(Report& report, Output& out) {
         report.spool = nullptr;
     }
     out_text(out, report.memory_spool);
-    out_text(out, "  </testsuite>\n</testsuites>\n");
+    out_text(out, document_end);
+}
+
+void write_junit_refused(const Options& options, const std::vector<Refusal>& refused, Output& out) {
+    std::string text = document_start(options, refused.size(), 0, refused.size(), 0);
+    for (const Refusal& r : refused) {
+        text += "    <testcase classname=\"" + xml(options.description) + "\" name=\"" + xml(r.path) +
+                " loads\">\n      <error type=\"refused\" message=\"" + xml(refusal_message(r)) + "\">";
+        for (const Diagnostic& d : r.diagnostics) text += xml(format_diagnostic(d, r.path, r.bytes, false), true);
+        text += "</error>\n    </testcase>\n";
+    }
+    out_text(out, text + document_end);
 }

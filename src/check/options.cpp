@@ -1,28 +1,47 @@
 #include "check/options.h"
 
-#include <charconv>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/exit_status.h"
+#include "common/help.h"
 #include "common/output.h"
 
 namespace {
 
-// The usage of the form that the command line takes: with a reference or
-// without.
-[[noreturn]] void usage(bool with_reference) {
-    end_with({with_reference ? "Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] "
-                               "[--max-length N] [--all] [--trace] [--max-steps N] [--format text|json|junit]\n"
-                             : "Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n",
-              exit_usage});
-}
+constexpr std::string_view usage_text =
+    "Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+    "       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all] [--trace]"
+    " [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+    "       ctrsim-check --help | --version\n";
 
-template <typename Number>
-bool parse_number(std::string_view text, Number largest, Number& value) {
-    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty() && value <= largest;
-}
+constexpr std::string_view help_text =
+    "Grades a two-counter machine: runs the cases of TESTS (\"accept STRING\" or \"reject STRING\" a line),\n"
+    "or compares it with the machine of REF on every string up to a length, then on the strings of TESTS.\n"
+    "\n"
+    "  --max-steps N        stop a run after N steps without a halt or loop proof (default 1000000)\n"
+    "  --format FORMAT      text, json or junit (default text)\n"
+    "  --reference REF      compare with the machine of REF; the options below need it\n"
+    "  --alphabet CHARS     the symbols of the strings compared (default: those the machines read)\n"
+    "  --max-length N       compare every string of at most N symbols, 0 to 128 (default 10)\n"
+    "  --all                go on after the first difference, list the first 100, count them all\n"
+    "  --trace              after each difference, the traces of both runs (text form only)\n"
+    "  --no-prefix-sharing  run every string from the start (for checking and timing)\n"
+    "  --help               this help\n"
+    "  --version            the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every case passed, or no difference\n"
+    "  1  a case failed, or a difference was found\n"
+    "  2  a usage error, or a file that cannot be read\n"
+    "  3  the description (or the reference) does not load\n"
+    "  4  no difference, but some strings were undecided\n"
+    "\n"
+    "The manual page ctrsim-check(1) says more: man ctrsim-check\n";
+
+[[noreturn]] void usage() { end_with({std::string(usage_text), exit_usage}); }
 
 bool parse_format(std::string_view name, Format& format) {
     for (const auto& [word, value] :
@@ -51,15 +70,9 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         needs_reference = true;
         return equals == std::string_view::npos;
     }
-    const char* value = nullptr;
-    if (equals != std::string_view::npos) {
-        value = argv[i] + equals + 1;
-    } else if (i + 1 < argc) {
-        value = argv[++i];
-    } else {
-        return false;
-    }
-    if (name == "--max-steps") return parse_number<uint64_t>(value, UINT64_MAX, options.max_steps);
+    const char* value = option_value(argc, argv, i);
+    if (value == nullptr) return false;
+    if (name == "--max-steps") return parse_number<uint64_t>(value, 0, UINT64_MAX, options.max_steps);
     if (name == "--format") return parse_format(value, options.format);
     if (name == "--reference") {
         options.reference = value;
@@ -70,13 +83,14 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         options.alphabet = value;
         return true;
     }
-    if (name == "--max-length") return parse_number<std::size_t>(value, longest_string, options.max_length);
+    if (name == "--max-length") return parse_number<std::size_t>(value, 0, longest_string, options.max_length);
     return false;
 }
 
 }  // namespace
 
 Options parse_command_line(int argc, char** argv) {
+    answer_help_or_version(argc, argv, "ctrsim-check", std::string(usage_text) + "\n" + std::string(help_text));
     bool with_reference = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -89,12 +103,12 @@ Options parse_command_line(int argc, char** argv) {
         if (!std::string_view(argv[i]).starts_with("--")) {
             paths.push_back(argv[i]);
         } else if (!parse_option(argc, argv, i, options, needs_reference)) {
-            usage(with_reference);
+            usage();
         }
     }
     // DESCRIPTION TESTS, or DESCRIPTION [TESTS] with a reference
     const std::size_t least = with_reference ? 1 : 2;
-    if (paths.size() < least || paths.size() > 2 || (needs_reference && !with_reference)) usage(with_reference);
+    if (paths.size() < least || paths.size() > 2 || (needs_reference && !with_reference)) usage();
     options.description = paths[0];
     if (paths.size() == 2) options.tests = paths[1];
     return options;

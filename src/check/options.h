@@ -25,5 +25,5 @@ struct Options {
 constexpr std::size_t longest_string = 128;
 
 // Reads the command line; a malformed one ends the program with the usage
-// message and status 1.
+// message and status 2, and --help or --version with status 0.
 Options parse_command_line(int argc, char** argv);

@@ -38,7 +38,8 @@ MachineOrRefusal load_or_refuse(const char* path, Output& cautions) {
     // ctrsim's status 2 is a failure of the scanner itself, not of the text.
     const int status = loaded.failure->status == 2 ? exit_usage : exit_refused;
     std::vector<Diagnostic> diagnostics = lint_description(bytes);
-    result.refusal = Refusal{path, {std::move(loaded.failure->message), status}, std::move(bytes), std::move(diagnostics)};
+    Failure failure{std::move(loaded.failure->message), status, std::move(loaded.failure->on_terminal)};
+    result.refusal = Refusal{path, std::move(failure), std::move(bytes), std::move(diagnostics)};
     return result;
 }
 

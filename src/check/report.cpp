@@ -51,3 +51,11 @@ void end_report(Report& report, Output& out) {
         case Format::junit: end_junit(report, out); break;
     }
 }
+
+void write_refused(const Options& options, const std::vector<Refusal>& refused, Output& out) {
+    switch (options.format) {
+        case Format::text: break;  // ctrsim's message on standard error says it
+        case Format::json: write_json_refused(options, refused, out); break;
+        case Format::junit: write_junit_refused(options, refused, out); break;
+    }
+}

@@ -12,6 +12,7 @@
 
 #include "check/compare.h"
 #include "check/options.h"
+#include "check/refusal.h"
 #include "common/output.h"
 #include "machine/machine.h"
 #include "machine/outcome.h"
@@ -82,6 +83,12 @@ void begin_report(Report& report, Output& out);
 void report_case(Report& report, const CaseResult& c, Output& out);
 void end_report(Report& report, Output& out);
 
+// In the JSON and JUnit forms, the document for a check that could not be
+// made: the description or the reference (or both), in `refused`, did not
+// load. JSON has "refused" and "totals": null; JUnit an error test case for
+// each. Both give ctrsim's message and every diagnostic of ctrsim-lint.
+void write_refused(const Options& options, const std::vector<Refusal>& refused, Output& out);
+
 // The forms, each in its own file.
 void begin_text(Report& report, Output& out);
 void text_case(Report& report, const CaseResult& c, Output& out);
@@ -89,6 +96,8 @@ void end_text(Report& report, Output& out);
 void begin_json(Report& report, Output& out);
 void json_case(Report& report, const CaseResult& c, Output& out);
 void end_json(Report& report, Output& out);
+void write_json_refused(const Options& options, const std::vector<Refusal>& refused, Output& out);
+void write_junit_refused(const Options& options, const std::vector<Refusal>& refused, Output& out);
 void begin_junit(Report& report, Output& out);
 void junit_case(Report& report, const CaseResult& c, Output& out);
 void end_junit(Report& report, Output& out);

@@ -34,17 +34,19 @@ int hex_digit(char c) {
 bool next_line(TestReader& reader, std::string_view& line) {
     for (;;) {
         std::string_view& unread = reader.unread;
-        const void* newline = std::memchr(unread.data(), '\n', unread.size());
+        const void* newline = unread.empty() ? nullptr : std::memchr(unread.data(), '\n', unread.size());
         if (newline != nullptr) {
             const std::size_t size = static_cast<std::size_t>(static_cast<const char*>(newline) - unread.data());
             line = unread.substr(0, size);
             unread.remove_prefix(size + 1);
+            reader.offset += size + 1;
             break;
         }
         if (reader.in == nullptr || reader.at_end) {
             if (unread.empty()) return false;
             line = unread;
             unread = {};
+            reader.offset += line.size();
             break;
         }
         // Keep the start of the line at hand, and make room for a line as
@@ -53,9 +55,9 @@ bool next_line(TestReader& reader, std::string_view& line) {
         const std::size_t kept = unread.size();
         if (block.size() < kept + block_size) {
             std::vector<char> larger(std::max(2 * block.size(), kept + block_size));
-            std::memcpy(larger.data(), unread.data(), kept);
+            if (kept > 0) std::memcpy(larger.data(), unread.data(), kept);
             block.swap(larger);
-        } else {
+        } else if (kept > 0) {
             std::memmove(block.data(), unread.data(), kept);
         }
         const std::size_t got = std::fread(block.data() + kept, 1, block.size() - kept, reader.in);

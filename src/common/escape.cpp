@@ -17,3 +17,13 @@ std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix) {
     }
     return out;
 }
+
+bool printable(std::string_view bytes) {
+    for (unsigned char c : bytes)
+        if (c < 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+std::string terminal_text(std::string_view bytes) {
+    return printable(bytes) ? std::string(bytes) : escape_bytes(bytes);
+}

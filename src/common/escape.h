@@ -7,3 +7,11 @@
 // Printable ASCII stays as it is, but `"` and `\` gain a backslash; every
 // other byte becomes `hex_prefix` and two hexadecimal digits.
 std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix = "\\x");
+
+// Whether every byte is printable ASCII (0x20 to 0x7E).
+bool printable(std::string_view bytes);
+
+// Input bytes as a terminal shows them: as they are when every byte is
+// printable, else escaped as above, so that no control byte reaches the
+// terminal and no lone byte of a character prints as garbage.
+std::string terminal_text(std::string_view bytes);

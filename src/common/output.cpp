@@ -34,6 +34,7 @@ Output descriptor_output(int fd, char* buffer, std::size_t room, bool each_line)
     o.room = room;
     o.fd = fd;
     o.each_line = each_line;
+    o.terminal = isatty(fd) != 0;
     return o;
 }
 
@@ -119,8 +120,13 @@ void end_program(int status) {
     std::exit(status);
 }
 
+void out_failure(Output& out, const Failure& failure) {
+    out_text(out, out.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
+}
+
 void end_with(const Failure& failure) {
-    out_text(standard_error(), failure.message);
+    Output& err = standard_error();
+    out_failure(err, failure);
     out_flush(standard_error());
     end_program(failure.status);
 }

@@ -18,6 +18,7 @@ struct Output {
     int fd = -1;                  // drained to this descriptor,
     std::string* text = nullptr;  // or else appended to this string
     bool each_line = false;       // drain whenever a committed write ends a line
+    bool terminal = false;        // a terminal: input bytes that are not printable are shown escaped
     std::unique_ptr<char[]> storage;
 };
 
@@ -60,6 +61,9 @@ void out_int(Output& out, int64_t value);
 
 // The status a write error on standard output ends the program with.
 void set_write_error_status(int status);
+
+// Writes a failure's message, as a terminal is shown it when `out` is one.
+void out_failure(Output& out, const Failure& failure);
 
 // Writes a failure's message to standard error and ends with its status.
 [[noreturn]] void end_with(const Failure& failure);

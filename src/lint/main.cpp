@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "common/exit_status.h"
+#include "common/help.h"
 #include "common/read_file.h"
 #include "lint/format.h"
 #include "lint/lint.h"
@@ -30,11 +32,30 @@ void write_out(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+constexpr std::string_view usage_text = "Usage: ctrsim-lint DESCRIPTION...\n       ctrsim-lint --help | --version\n";
+
+constexpr std::string_view help_text =
+    "Reports every problem of each DESCRIPTION at once, as FILE:LINE:COLUMN: error|warning|note: MESSAGE,\n"
+    "with the line and a caret under the place; in colour on a terminal unless NO_COLOR is set.\n"
+    "\n"
+    "  --help     this help\n"
+    "  --version  the version\n"
+    "\n"
+    "Exit status:\n"
+    "  0  no error (warnings and notes allowed)\n"
+    "  2  a usage error, or a file that cannot be read\n"
+    "  3  an error in a description: ctrsim would not load it\n"
+    "\n"
+    "The manual page ctrsim-lint(1) says more: man ctrsim-lint\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("Usage: ctrsim-lint DESCRIPTION...\n", stderr);
+    answer_help_or_version(argc, argv, "ctrsim-lint", std::string(usage_text) + "\n" + std::string(help_text));
+    bool options = false;  // none but --help and --version
+    for (int i = 1; i < argc; ++i) options = options || std::string_view(argv[i]).starts_with("--");
+    if (argc < 2 || options) {
+        std::fputs(std::string(usage_text).c_str(), stderr);
         return exit_usage;
     }
     bool colour = use_colour();

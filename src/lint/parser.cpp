@@ -13,6 +13,7 @@ namespace {
 constexpr const char* crlf_message =
     "this line ends in a carriage return: the file has Windows line endings; save it with LF endings or run dos2unix";
 constexpr const char* no_final_newline = "the last line has no newline at its end";
+constexpr const char* read_nothing_hint = "to read nothing, leave the symbol empty: (#q, , =, >)";
 
 struct Parser {
     std::string_view bytes;
@@ -140,6 +141,9 @@ std::string_view symbol_field(std::string_view bytes, std::size_t from) {
     return bytes.substr(from, end - from);
 }
 
+// What people write for a move that reads nothing, from the diagrams' "ε".
+bool means_nothing(std::string_view field) { return field == "\xCE\xB5" || field == "eps" || field == "epsilon"; }
+
 // 2: "," [symbol] ","; the current token is the one after the source state.
 bool read_symbol(Parser& p, TransitionLine& t, std::string_view source) {
     if (p.token.kind != TokenKind::comma) return expected(p, "',' after the source state " + quoted(source));
@@ -151,6 +155,7 @@ bool read_symbol(Parser& p, TransitionLine& t, std::string_view source) {
     std::string_view field = symbol_field(p.bytes, p.token.offset);
     if (field.size() > 1) {
         Token at = p.token;
+        if (means_nothing(field)) return fail(p, at, field.size(), read_nothing_hint);
         if (utf8_length(field, 0) == field.size())
             return fail(p, at, field.size(),
                         "a symbol is one byte; found " + quoted(field) + ", a character of " +

@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 #include "machine/machine.h"
+#include "machine/silent_cycles.h"
 #include "machine/simulator.h"
+#include "machine/strides.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
     Selection& sel = machine.selection;
     const auto states = static_cast<std::size_t>(machine.num_states);
     sel = Selection{};
+    sel.may_loop = has_silent_cycle(machine);
     sel.state_row.resize(states);
     sel.state_map.resize(states);
 

@@ -20,8 +20,6 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/strides.h"
-
 struct Machine;
 
 struct Move {
@@ -37,10 +35,19 @@ struct Move {
     uint8_t unused;
 };
 
+// A cycle of moves that read nothing, taken many rounds at once (strides.h).
+struct Stride {
+    uint32_t length;           // moves in one round
+    int32_t change1, change2;  // the change of c1 and c2 over a round
+    int32_t low1, low2;        // the lowest change of each within a round, before a move (at most 0)
+    int32_t high1, high2;      // the highest, after a move (at least 0)
+};
+
 struct Selection {
     bool built = false;
     bool strides = false;                   // quiet runs take counter loops in strides (strides.h)
     bool shared_map = false;                // one class map for every state
+    bool may_loop = true;                   // a cycle of moves reads nothing (silent_cycles.h)
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
     std::vector<uint32_t> state_map;        // state -> its class map

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/escape.h"
 #include "machine/stepping.h"
 #include "machine/trace_format.h"
 
@@ -33,6 +34,9 @@ const Transition* find_transition(const Machine& machine, int32_t state, int ch,
 }
 
 void print_ID(const Machine& machine, Output& out, int32_t state, std::string_view unread, Counter c1, Counter c2) {
+    // A terminal is shown the input escaped when it holds bytes that are not
+    // printable; the escaped text is printable.
+    if (out.terminal && !printable(unread)) return print_ID(machine, out, state, escape_bytes(unread), c1, c2);
     const std::string_view name = state_name(machine, state);
     const std::size_t limit = trace_line_limit(name.size(), unread.size());
     if (limit <= out.room) {

@@ -1,6 +1,7 @@
 #include "machine/strides.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "machine/selection.h"
 

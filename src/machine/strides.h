@@ -12,16 +12,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-struct Selection;
-
-struct Stride {
-    uint32_t length;           // moves in one round
-    int32_t change1, change2;  // the change of c1 and c2 over a round
-    int32_t low1, low2;        // the lowest change of each within a round, before a move (at most 0)
-    int32_t high1, high2;      // the highest, after a move (at least 0)
-};
+#include "machine/selection.h"
 
 // How many whole rounds of `stride` can be taken from counters c1 and c2
 // with at most `steps_left` steps: every counter that is not zero stays

@@ -4,9 +4,11 @@
 // text and moved by one (counter_text.h). With the machine's selection
 // tables built a step is one table load, as in quiet runs; otherwise the
 // transition lists are walked.
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "common/escape.h"
 #include "machine/counter_text.h"
 #include "machine/selection.h"
 #include "machine/simulator.h"
@@ -59,6 +61,9 @@ struct Trace {
         }
         unread = rest;
         room = line_room + (rest.size() > 20 ? rest.size() : 20);
+        // A terminal is shown input that is not printable escaped, by print_ID,
+        // which a line too wide for any room is left to.
+        if (out.terminal && !printable(rest)) room = SIZE_MAX;
     }
 };
 

@@ -12,13 +12,20 @@ bool conflicts(const Transition* a, const Transition* b) {
 }
 
 // "Conflicting conditions (semantic error): (%d,%s,%c,%c) versus (%d,%s,%c,%c)\n"
-Failure conflict_failure(const Transition* record, const Transition* other) {
+// with `symbol` for %s.
+std::string conflict_message(const Transition* record, const Transition* other, const std::string& symbol) {
     const std::string state = std::to_string(record->from_state);
-    const std::string symbol = record->symbol != 0 ? std::string(1, static_cast<char>(record->symbol)) : "";
     std::string message = "Conflicting conditions (semantic error): ";
     message += "(" + state + "," + symbol + "," + record->cond1 + "," + record->cond2 + ") versus (";
     message += state + "," + symbol + "," + other->cond1 + "," + other->cond2 + ")\n";
-    return {message, 1};
+    return message;
+}
+
+Failure conflict_failure(const Transition* record, const Transition* other) {
+    const std::string symbol = record->symbol != 0 ? std::string(1, static_cast<char>(record->symbol)) : "";
+    Failure failure{conflict_message(record, other, symbol), 1};
+    if (!printable(symbol)) failure.on_terminal = conflict_message(record, other, escape_bytes(symbol));
+    return failure;
 }
 
 // The same check over the records of the list that read the same symbol:
@@ -74,7 +81,9 @@ void print_transition_table(const Machine& machine, Output& out) {
             const char symbol = t->symbol != 0 ? static_cast<char>(t->symbol) : ' ';
             out_text(out, "    (#");
             out_int(out, t->from_state);
-            const char middle[] = {',', symbol, ',', t->cond1, ',', t->cond2, ')', ' ', '-', '>', ' ', '(', '#'};
+            out_text(out, ",");
+            out_text(out, out.terminal ? terminal_text({&symbol, 1}) : std::string(1, symbol));
+            const char middle[] = {',', t->cond1, ',', t->cond2, ')', ' ', '-', '>', ' ', '(', '#'};
             out_text(out, std::string_view(middle, sizeof middle));
             out_int(out, t->to_state);
             const char tail[] = {',', t->action1, ',', t->action2, ')', '\n'};

@@ -33,9 +33,9 @@ bool error(Reader& r, int state) {
         return false;
     }
     // "Parse error: line %d, %d, \"%s\"\n": the text is printed as a C string.
-    r.failure = Failure{"Parse error: line " + std::to_string(r.scanner.line_count) + ", " + std::to_string(state) +
-                            ", \"" + std::string(r.scanner.yytext) + "\"\n",
-                        1};
+    r.failure = quoting_failure(
+        "Parse error: line " + std::to_string(r.scanner.line_count) + ", " + std::to_string(state) + ", \"",
+        r.scanner.yytext, "\"\n", 1);
     return false;
 }
 

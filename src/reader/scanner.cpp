@@ -78,6 +78,7 @@ bool grow(Scanner& s) {
 
 std::size_t read_bytes(Scanner& s, char* into, std::size_t wanted) {
     const std::size_t got = std::min(wanted, s.bytes.size() - s.bytes_taken);
+    if (got == 0) return 0;  // an empty view may have no data at all
     std::memcpy(into, s.bytes.data() + s.bytes_taken, got);
     s.bytes_taken += got;
     return got;

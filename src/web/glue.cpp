@@ -15,11 +15,15 @@
 #include "check/test_list.h"
 #include "common/output.h"
 #include "dot/drawing.h"
-#include "reader/load.h"
+#include "dot/layout.h"
+#include "dot/tikz.h"
 #include "lint/lint.h"
 #include "machine/outcome.h"
+#include "machine/selection.h"
 #include "machine/simulator.h"
+#include "reader/load.h"
 #include "web/json.h"
+#include "web/outcome_table.h"
 #include "web/page_run.h"
 
 namespace {
@@ -103,6 +107,8 @@ void write_machine(std::string& out, const Session& session) {
         write_transition(out, session, transition_at(machine.records, n));
     }
     out += ']';
+    json_key(out, "symbols");
+    json_string(out, sorted_symbols(machine_symbols(machine)));
     std::string dot;
     Output drawing = string_output(dot);
     write_drawing(machine, drawing);
@@ -159,6 +165,13 @@ std::string verdict_text(const Machine& machine, const Outcome& outcome, uint64_
     return outcome.verdict == Verdict::loop ? "LOOP: " + why : why;
 }
 
+// Quiet runs go by the selection tables and strides, as ctrsim-check's do;
+// they are built once a machine is first run, not at every keystroke.
+Machine& selected(Machine& machine) {
+    if (!machine.selection.built) build_selection(machine);
+    return machine;
+}
+
 std::string error_answer(std::string_view message) {
     std::string out = "{";
     json_key(out, "error");
@@ -202,6 +215,7 @@ const char* web_run_start(const char* input, std::size_t size, double max_steps)
         return give(error_answer("ctrsim runs at most 128 bytes of a line as one string; this one has " +
                                  std::to_string(size)));
     run_session = current;
+    selected(current->loaded.machine);
     page_run = std::make_unique<PageRun>(start_page_run(
         std::shared_ptr<const Machine>(current, &current->loaded.machine), bytes(input, size), whole(max_steps)));
     return give("{}");
@@ -268,9 +282,35 @@ const char* web_trace(double from, double to) {
     return give(std::move(text));
 }
 
-// Grades "accept STRING" / "reject STRING" lines on the description last
-// analysed, each run bounded by `max_steps`.
-const char* web_grade(const char* text, std::size_t size, double max_steps) {
+// ctrsim-dot --format tikz of the description last analysed, placed by
+// `layout`: Graphviz's plain output for its drawing, laid out in the page.
+const char* web_tikz(const char* layout_text, std::size_t layout_size, int standalone) {
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    const Machine& machine = current->loaded.machine;
+    std::string error;
+    const std::optional<Layout> layout = read_plain_layout(bytes(layout_text, layout_size), machine, error);
+    if (!layout) return give(error_answer("Graphviz's layout: " + error));
+    std::string tikz;
+    Output out = string_output(tikz);
+    write_tikz(machine, *layout, out, standalone != 0);
+    out_flush(out);
+    std::string answer_text = "{";
+    json_key(answer_text, "tikz");
+    json_string(answer_text, tikz);
+    return give(answer_text + "}");
+}
+
+}  // extern "C"
+
+namespace {
+
+// Grades the `count` cases from case `first` (from 0) of "accept STRING" /
+// "reject STRING" lines on the description last analysed, each run bounded
+// by `max_steps`; with `sliced`, the answer also gives the number of cases
+// in all, "cases".
+const char* grade(std::string_view tests, uint64_t max_steps, uint64_t first, uint64_t count, bool sliced) {
+    const char* text = tests.data();
+    const std::size_t size = tests.size();
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
     // Every malformed line first, as ctrsim-check reports them; then the
     // cases, read again.
@@ -283,14 +323,15 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
             errors += (errors.empty() ? "line " : "\nline ") + std::to_string(error.line) + ", column " +
                       std::to_string(error.column) + ": " + error.message;
     if (!errors.empty()) return give(error_answer(errors));
-    const Machine& machine = current->loaded.machine;
+    const Machine& machine = selected(current->loaded.machine);
     std::string out = "{";
     json_key(out, "results");
     out += '[';
-    uint64_t passed = 0, graded = 0;
+    uint64_t passed = 0, graded = 0, cases = 0;
     reader = read_tests_in(bytes(text, size));
-    while (next_test(reader, test, error) == TestRead::test) {
-        const Outcome outcome = run_to_outcome(machine, test.text, whole(max_steps));
+    for (; next_test(reader, test, error) == TestRead::test; ++cases) {
+        if (cases < first || cases - first >= count) continue;
+        const Outcome outcome = run_to_outcome(machine, test.text, max_steps);
         const bool ok = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         passed += ok ? 1 : 0;
         ++graded;
@@ -303,7 +344,7 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
         json_key(out, "text");
         json_string(out, test.text);
         json_key(out, "got");
-        json_string(out, verdict_text(machine, outcome, whole(max_steps)));
+        json_string(out, verdict_text(machine, outcome, max_steps));
         json_key(out, "passed");
         out += ok ? "true" : "false";
         out += '}';
@@ -313,7 +354,27 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
     json_number(out, passed);
     json_key(out, "failed");
     json_number(out, graded - passed);
+    if (sliced) {
+        json_key(out, "cases");
+        json_number(out, cases);
+    }
     return give(out + "}");
+}
+
+}  // namespace
+
+extern "C" {
+
+// Grades "accept STRING" / "reject STRING" lines on the description last
+// analysed, each run bounded by `max_steps`.
+const char* web_grade(const char* text, std::size_t size, double max_steps) {
+    return grade(bytes(text, size), whole(max_steps), 0, UINT64_MAX, false);
+}
+
+// The same for the `count` cases from case `first`, with the number of
+// cases in all: the page grades in slices and reports progress between them.
+const char* web_grade_slice(const char* text, std::size_t size, double max_steps, double first, double count) {
+    return grade(bytes(text, size), whole(max_steps), whole(first), whole(count), true);
 }
 
 // Compares the description last analysed with `reference` on every string
@@ -325,10 +386,11 @@ const char* web_compare(const char* reference_text, std::size_t reference_size, 
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
     std::string ignored;
     Output sink = string_output(ignored);
-    const Loaded reference = load_from_bytes(bytes(reference_text, reference_size), {&sink, &sink, false});
+    Loaded reference = load_from_bytes(bytes(reference_text, reference_size), {&sink, &sink, false});
     if (reference.failure)
         return give(error_answer("The reference machine does not load: " + reference.failure->message));
-    const Machine& description = current->loaded.machine;
+    selected(reference.machine);
+    const Machine& description = selected(current->loaded.machine);
     const std::string alphabet =
         sorted_symbols(alphabet_size > 0 ? std::string(alphabet_text, alphabet_size)
                                          : machine_symbols(reference.machine) + machine_symbols(description));
@@ -357,6 +419,37 @@ const char* web_compare(const char* reference_text, std::size_t reference_size, 
         json_key(out, "machine");
         json_string(out, verdict_text(description, run_to_outcome(description, text, steps), steps));
     }
+    return give(out + "}");
+}
+
+// The outcome of every string over `alphabet` up to `max_length` symbols on
+// the description last analysed, one byte a string (outcome_table.h); empty
+// when the machine does not load or the strings are more than `max_strings`.
+const char* web_table(const char* alphabet_text, std::size_t alphabet_size, double max_length, double max_steps,
+                      double max_strings) {
+    const std::size_t length = static_cast<std::size_t>(whole(max_length));
+    uint64_t strings = 0;
+    if (!current || current->loaded.failure || length > max_page_input ||
+        !count_strings(alphabet_size, length, strings) || strings > whole(max_strings))
+        return give("");
+    const std::vector<uint8_t> table =
+        outcome_table(selected(current->loaded.machine), sorted_symbols(std::string(alphabet_text, alphabet_size)),
+                      length, whole(max_steps));
+    return give(std::string(table.begin(), table.end()));
+}
+
+// The outcome of one string on the description last analysed, ended at its
+// first zero byte as ctrsim's input loop and web_run_start end it.
+const char* web_outcome(const char* input, std::size_t size, double max_steps) {
+    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
+    const Machine& machine = selected(current->loaded.machine);
+    const std::string_view text = bytes(input, size);
+    const Outcome outcome = run_to_outcome(machine, text.substr(0, text.find('\0')), whole(max_steps));
+    std::string out = "{";
+    json_key(out, "outcome");
+    json_string(out, verdict_name(outcome.verdict));
+    json_key(out, "verdict");
+    json_string(out, verdict_text(machine, outcome, whole(max_steps)));
     return give(out + "}");
 }
 

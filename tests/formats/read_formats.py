@@ -29,7 +29,7 @@ PUMP = b"(#, a, *, *) -> (#, +, =)\n(#, \xe9, >, *) -> (#p, =, =)\n(#p, , *, *) 
 # Long runs: each a adds 8 to c1 in 9 steps; at the end c1 moves into c2.
 LONG = b"(#, a, *, *) -> (#1, +, =)\n" + b"".join(b"(#%d, , *, *) -> (#%d, +, =)\n" % (i, i + 1) for i in range(1, 8)) \
        + b"(#8, , *, *) -> (#, =, =)\n(#, , >, *) -> (#, -, +)\n"
-TESTS = b"accept a\nreject \xe9\"\\\naccept\n// comment\nreject aa\xe9\r\naccept " + b"a" * 20 + b"\n"
+TESTS = b"accept a\nreject \xe9\"\\\nreject a&<b>'\naccept\n// comment\nreject aa\xe9\r\naccept " + b"a" * 20 + b"\n"
 
 
 def run(check, *args):

@@ -15,10 +15,17 @@ PUMP = (b"(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#d, =, =)\n(#d, , *, >) -> 
 # c1 and c2 grow from zero at the first step, then the run halts: no loop.
 GROWN_FROM_ZERO = b"(#, , =, =) -> (#, +, +)\n(#, , >, >) -> (#, =, -)\n(#, , >, =) -> (#h, =, =)\n"
 ARGS = ("{desc}", "t.tests")
+# Refused for its blank line; ctrsim-lint also finds a wrong symbol and warns.
+MAY_MEET_ZERO = (b"this decrement of c1 may meet zero: the condition '*' lets c1 be 0 here, and '-' then leaves it"
+                 b" at 0; use '>' to decrement only a counter above zero")
+BROKEN = b"(#, a, *, *) -> (#q, =, =)\n\n(#, bb, *, *) -> (#q, =, =)\n(#q, , *, *) -> (#q, -, =)\n"
 # 4000 lines of a^n b^n and a^n b^(n-1) of varied lengths, about 350 KB.
 LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"reject %s%s" % (b"a" * n, b"b" * (n - 1))
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
-USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --help | --version\n")
 
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
@@ -103,11 +110,23 @@ CASES = [
     # Lines across the reader's blocks of 256 KiB, the last without a newline.
     case("lines across read blocks", desc=ANBN, args=ARGS, files={"t.tests": LONG_LIST},
          stdout=b"%d passed, 0 failed\n" % (LONG_LIST.count(b"\n") + 1)),
+    case("a CRLF line end split between two read blocks", desc=ANBN, args=ARGS,
+         files={"t.tests": b"//" + b"x" * (262134 - 4) + b"\r\n" + b"accept ab\r\nreject a\r\n"},
+         stdout=b"2 passed, 0 failed\n"),
     case("a malformed line past the first block, and one longer than a block", desc=ANBN, args=ARGS,
          files={"t.tests": LONG_LIST + b"\naccept " + b"ab" * 200000 + b"\nreject x\nreject b\n\nhello"},
          stderr=b"t.tests:%d:8: error: the string is longer than 128 bytes\n" % (LONG_LIST.count(b"\n") + 2) +
                 b't.tests:%d:1: error: expected "accept STRING" or "reject STRING"\n' % (LONG_LIST.count(b"\n") + 6),
          status=2),
+    # More than the 1 MiB of report held back while the list is checked: the
+    # rest is graded in a second reading, from the line where grading stopped.
+    case("a report longer than what is held back", desc=ANBN, args=ARGS,
+         files={"t.tests": b"".join(b"reject a%sb\n" % (b"a" * (i % 50) + b"b" * (i % 50)) for i in range(30000))},
+         stdout=b"".join(b't.tests:%d: "a%sb": expected REJECT, got ACCEPT\n' % (i + 1, b"a" * (i % 50) + b"b" * (i % 50))
+                         for i in range(30000)) + b"0 passed, 30000 failed\n", status=1),
+    case("a malformed line after the report outgrew what is held back", desc=ANBN, args=ARGS,
+         files={"t.tests": b"reject ab\n" * 30000 + b"rejectab\n"},
+         stderr=b't.tests:30001:1: error: expected "accept STRING" or "reject STRING"\n', status=2),
     case("a list from a pipe, read once and kept", desc=ANBN, args=("{desc}", "/dev/stdin"),
          stdin=b"accept ab\nreject a\naccept b\n",
          stdout=b'/dev/stdin:3: "b": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
@@ -118,6 +137,44 @@ CASES = [
          files={"t.tests": b"accept a\n"}, stderr=CAUTION_MAYBE, stdout=b"1 passed, 0 failed\n"),
     case("parse error as ctrsim reports it", desc=b"(#, a, *, *) -> (#, =, =)\n\n", args=ARGS,
          files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"), status=3),
+    case("a refused description in JSON: ctrsim's message and ctrsim-lint's diagnostics", desc=BROKEN,
+         args=ARGS + ("--format", "json"), files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"),
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Parse error: line 3, 0, \\"\\u000A\\"", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": 2, "column": 1, "severity": "error", "message": "blank lines are not'
+                b' allowed: delete line 2 or make it a // comment"},\n'
+                b'      {"file": "m.ctr", "line": 3, "column": 5, "severity": "error", "message": "a symbol is one'
+                b' character; found \'bb\'"},\n'
+                b'      {"file": "m.ctr", "line": 4, "column": 22, "severity": "warning", "message": "' + MAY_MEET_ZERO +
+                b'"}\n'
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=3),
+    case("a refused description in JUnit: an error test case", desc=BROKEN,
+         args=ARGS + ("--format", "junit"), files={"t.tests": b"accept a\n"}, stderr=parse_error(3, 0, b"\n"),
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="0" errors="1">\n'
+                b'  <testsuite name="t.tests" tests="1" failures="0" errors="1" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="m.ctr loads">\n'
+                b'      <error type="refused" message="Parse error: line 3, 0, &quot;\\x0A&quot;">'
+                b"m.ctr:2:1: error: blank lines are not allowed: delete line 2 or make it a // comment\n\n^\n"
+                b"m.ctr:3:5: error: a symbol is one character; found 'bb'\n(#, bb, *, *) -&gt; (#q, =, =)\n    ^~\n"
+                b"m.ctr:4:22: warning: " + MAY_MEET_ZERO.replace(b">", b"&gt;") +
+                b"\n(#q, , *, *) -&gt; (#q, -, =)\n" + b" " * 21 + b"^\n"
+                b"</error>\n    </testcase>\n  </testsuite>\n</testsuites>\n", status=3),
+    case("a description that cannot be read, in JSON", args=("gone.ctr", "t.tests", "--format", "json"),
+         files={"t.tests": b""}, stderr=b"Cannot open gone.ctr for reading\n",
+         stdout=b'{\n  "description": "gone.ctr",\n  "reference": null,\n  "tests": "t.tests",\n'
+                b'  "max_steps": 1000000,\n  "refused": [\n'
+                b'    {"file": "gone.ctr", "status": 2, "message": "Cannot open gone.ctr for reading", "diagnostics": []}\n'
+                b'  ],\n  "cases": [],\n  "totals": null\n}\n', status=2),
+    case("no start state in JSON: a diagnostic of the whole file", desc=b"// nothing\n",
+         args=ARGS + ("--format", "json"), files={"t.tests": b""}, stderr=NO_START,
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Error: no transitions from start state", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": null, "column": null, "severity": "error", "message": "no transition'
+                b" leaves the start state '#': ctrsim refuses such a description; add a line that begins with '(#,'\"}\n"
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=3),
     case("no start state", desc=b"// nothing\n", args=ARGS, files={"t.tests": b"accept a\n"}, stderr=NO_START,
          status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n", args=ARGS,
@@ -129,7 +186,7 @@ CASES = [
          stderr=b"Fatal error: reading the description failed\n", status=2),
     case("JSON: every case, then the totals", desc=ANBN, args=ARGS + ("--format", "json"),
          files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},
-         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n  "refused": [],\n'
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "ab", "expected": "ACCEPT", "passed": true, "outcome": "ACCEPT",'
                 b' "state": "#b", "c1": 0, "c2": 0, "input_left": false, "steps": 2},\n'
@@ -140,7 +197,7 @@ CASES = [
                 b'  ],\n  "totals": {"passed": 2, "failed": 1}\n}\n', status=1),
     case("JSON: bytes as the characters of their numbers", desc=LOOP, args=ARGS + ("--format=json",),
          files={"t.tests": b'accept \x01"\\\xe9\n'},
-         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n  "refused": [],\n'
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "\\u0001\\"\\\\\\u00E9", "expected": "ACCEPT", "passed": false,'
                 b' "outcome": "LOOP", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 1,'

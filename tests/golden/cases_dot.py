@@ -29,6 +29,8 @@ CASES = [
     case("no start state", desc=b"", stderr=NO_START, status=3),
     case("conflict", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, *, *) -> (#, =, =)\n",
          stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n", status=3),
-    case("no arguments", args=(), stderr=b"Usage: ctrsim-dot DESCRIPTION\n", status=2),
-    case("two arguments", args=("{desc}", "{desc}"), stderr=b"Usage: ctrsim-dot DESCRIPTION\n", status=2),
+    # The default format, also when named. The command line's errors are in
+    # cases_tikz.py.
+    case("format dot", desc=b"(#, a, *, *) -> (#, =, =)\n", args=("--format", "dot", "{desc}"),
+         stdout=HEAD + b'  s0 [label="#"];\n  start -> s0;\n  s0 -> s0 [label="a, *, * / =, =\\l"];\n}\n'),
 ]

@@ -59,6 +59,12 @@ CASES = [
     case("letter of two bytes in UTF-8", desc=b"(#, \xc3\xa9, *, *) -> (#, =, =)\n",
          stdout=err(b"1:5", b"a symbol is one byte; found '\\xC3\\xA9', a character of 2 bytes in UTF-8: "
                     b"use an ASCII character", b"(#, \\xC3\\xA9, *, *) -> (#, =, =)", b"    ^~~~~~~~"), status=3),
+    # the diagrams write a move that reads nothing as epsilon; so do students
+    *[case(f"{name} for no symbol", desc=b"(#, " + written + b", *, *) -> (#, =, =)\n",
+           stdout=err(b"1:5", b"to read nothing, leave the symbol empty: (#q, , =, >)",
+                      b"(#, " + shown + b", *, *) -> (#, =, =)", b"    ^" + b"~" * (len(shown) - 1)), status=3)
+      for name, written, shown in [("epsilon letter", b"\xce\xb5", b"\\xCE\\xB5"), ("eps", b"eps", b"eps"),
+                                   ("epsilon", b"epsilon", b"epsilon")]],
     one_line_error("symbol and condition without a comma", b"(#, a *, *) -> (#, =, =)", b"1:7",
                    b"expected ',' after the symbol 'a', found '*'", b"      ^"),
     one_line_error("line ends after the first comma", b"(#,", b"1:4",
@@ -211,5 +217,5 @@ CASES = [
          args=("\u00e9\x1b.ctr",),
          stdout=b"\xc3\xa9\\x1B.ctr:1:1: error: expected '(' to begin a transition or '//' to begin a comment, "
                 b"found 'x'\nx\n^\n", status=3),
-    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n", status=2),
+    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n       ctrsim-lint --help | --version\n", status=2),
 ]

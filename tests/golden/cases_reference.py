@@ -18,6 +18,7 @@ ANBN_BUT_EMPTY = ANBN + b"(#, , =, =) -> (#e, +, =)\n"
 # a^n b^n, but a b read first sends the run round #l for ever.
 ANBN_LOOPS_ON_B = ANBN + b"(#, b, =, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, +, =)\n"
 A_STAR = b"(#, a, *, *) -> (#, =, =)\n"
+A_STAR_E9 = A_STAR + b"(#, \xe9, *, *) -> (#, =, =)\n"
 AT_MOST_FIVE_A = b"".join(b"(#%s, a, *, *) -> (#%d, =, =)\n" % (b"" if i == 0 else b"%d" % i, i + 1) for i in range(5))
 LOOP_ONE = b"(#, , *, *) -> (#, =, =)\n"
 LOOP_TWO = b"(#, , *, *) -> (#x, +, =)\n(#x, , *, *) -> (#, =, =)\n"
@@ -29,9 +30,10 @@ ANBN_GROWS_ON_B = ANBN + (b"(#, b, =, *) -> (#g, =, =)\n(#g, , >, *) -> (#g, -, 
                           b"(#h, , *, >) -> (#h, +, -)\n(#h, , *, =) -> (#g, =, =)\n")
 
 REF = ("--reference", "ref.ctr", "{desc}")
-USAGE = (b"Usage: ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--max-steps N] [--format text|json|junit]\n")
-OLD_USAGE = b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N]\n"
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --help | --version\n")
 B_LOOPS = (b"expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got a run that loops forever: from step 2,"
            b" every step it returns to #l with c1 + 1")
 LOOPS_AT_ONCE = b"got a run that loops forever: from step 0, every step it returns to # with the same counters"
@@ -114,6 +116,20 @@ CASES = [mending_case(*row) for row in MENDING] + [
                 b'"\\x01": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), ' + LOOPS_AT_ONCE + b"\n"
                 b'"\\"": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), ' + LOOPS_AT_ONCE + b"\n"
                 b"3 differences on 3 strings up to length 1\n", status=1),
+    # Bytes above 0x7F come after ASCII: "a" (0x61) is shorter in byte order
+    # than "\xE9", whichever order the alphabet is written in.
+    case("bytes above 0x7F sort after ASCII, also in JSON", desc=A_STAR_E9,
+         args=REF + ("--max-length", "1", "--format", "json", "--all"), files={"ref.ctr": A_STAR},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "a\\u00E9",\n  "max_length": 1,\n  "cases": [\n'
+                b'    {"line": null, "string": "\\u00E9", "expected": "REJECT", "passed": false, "outcome": "ACCEPT",'
+                b' "state": "#", "c1": 0, "c2": 0, "input_left": false, "steps": 1,'
+                b' "reference": {"outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}}\n'
+                b'  ],\n  "totals": {"strings": 3, "tests": 0, "differences": 1, "undecided": 0, "listed": 1,'
+                b' "complete": true}\n}\n', status=1),
+    case("the shortest counterexample in byte order", desc=ANBN,
+         args=REF + ("--alphabet", "\udce9a", "--max-length", "1"), files={"ref.ctr": A_STAR_E9},
+         stdout=b'"a": expected ACCEPT, got REJECT (halted in #, c1 = 1, c2 = 0)\n', status=1),
     # The strings of TESTS, after the enumeration.
     case("a difference on a string of TESTS", desc=example("an_bm_n_le_m.ctr"),
          args=REF + ("t.tests", "--max-length", "0"), files={"ref.ctr": ANBN, "t.tests": b"accept ab\nreject abb\n"},
@@ -153,7 +169,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("JSON with a reference", desc=ANBN_LOOPS_ON_B, args=REF + ("--max-length", "1", "--format", "json", "--all"),
          files={"ref.ctr": ANBN},
          stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
-                b'  "max_steps": 1000000,\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [\n'
                 b'    {"line": null, "string": "b", "expected": "REJECT", "passed": false, "outcome": "LOOP",'
                 b' "state": "#l", "c1": 2, "c2": 0, "input_left": false, "steps": 3,'
                 b' "loop": {"from_step": 2, "period": 1, "c1_growth": 1, "c2_growth": 0},'
@@ -163,7 +179,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("JSON without a difference", desc=ANBN, args=REF + ("t.tests", "--max-length", "1", "--format=json"),
          files={"ref.ctr": ANBN, "t.tests": b"accept ab\n"},
          stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": "t.tests",\n'
-                b'  "max_steps": 1000000,\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [],\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [],\n'
                 b'  "totals": {"strings": 3, "tests": 1, "differences": 0, "undecided": 0, "listed": 0,'
                 b' "complete": true}\n}\n'),
     case("JUnit with a reference: a test case for each length and each line of TESTS", desc=ANBN_LOOPS_ON_B,
@@ -214,7 +230,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("JSON with a reference: undecided strings counted", desc=GROWING, files={"ref.ctr": GROWING},
          args=REF + ("--max-length", "1", "--alphabet", "a") + BOUND + ("--format", "json"),
          stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
-                b'  "max_steps": 1000,\n  "alphabet": "a",\n  "max_length": 1,\n  "cases": [],\n'
+                b'  "max_steps": 1000,\n  "refused": [],\n  "alphabet": "a",\n  "max_length": 1,\n  "cases": [],\n'
                 b'  "totals": {"strings": 2, "tests": 0, "differences": 0, "undecided": 2, "listed": 0,'
                 b' "complete": true}\n}\n', status=4),
     # Load failures of either description: ctrsim's messages and statuses.
@@ -227,6 +243,27 @@ CASES = [mending_case(*row) for row in MENDING] + [
          args=REF, files={"ref.ctr": b"(#, a, *, *) -> (#, -, =)\n"},
          stderr=b"Caution: possible counter decrement when zero\n"
                 b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n", status=3),
+    case("JSON: both refusals, the reference first", desc=b"(#, a, *, *) -> (#, =, =)\n(#, a, =, =) -> (#, +, =)\n",
+         args=REF + ("--format", "json"), stderr=b"Cannot open ref.ctr for reading\n"
+         b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,=,=)\n",
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
+                b'  "max_steps": 1000000,\n  "refused": [\n'
+                b'    {"file": "ref.ctr", "status": 2, "message": "Cannot open ref.ctr for reading", "diagnostics": []},\n'
+                b'    {"file": "m.ctr", "status": 3, "message": "Conflicting conditions (semantic error): (0,a,*,*) versus'
+                b' (0,a,=,=)", "diagnostics": [\n'
+                b'      {"file": "m.ctr", "line": 2, "column": 1, "severity": "error", "message": "lines 1 and 2 can both'
+                b' fire in # reading \'a\' when c1 = 0 and c2 = 0"}\n'
+                b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n', status=2),
+    case("JUnit: a refused reference", desc=ANBN, args=REF + ("--format", "junit"),
+         files={"ref.ctr": b"// nothing\n"}, stderr=b"Error: no transitions from start state\n",
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="1" failures="0" errors="1">\n'
+                b'  <testsuite name="m.ctr against ref.ctr" tests="1" failures="0" errors="1" skipped="0">\n'
+                b'    <testcase classname="m.ctr" name="ref.ctr loads">\n'
+                b'      <error type="refused" message="Error: no transitions from start state">'
+                b"ref.ctr: error: no transition leaves the start state '#': ctrsim refuses such a description;"
+                b" add a line that begins with '(#,'\n"
+                b"</error>\n    </testcase>\n  </testsuite>\n</testsuites>\n", status=3),
     case("the reference is loaded first", desc=b"", args=REF, stderr=b"Cannot open ref.ctr for reading\n", status=2),
     case("TESTS missing", desc=ANBN, args=REF + ("t.tests",), files={"ref.ctr": ANBN},
          stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=2),
@@ -242,7 +279,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("unknown format", desc=ANBN, args=REF + ("--format", "xml"), stderr=USAGE, status=2),
     case("unknown option", desc=ANBN, args=REF + ("--everything",), stderr=USAGE, status=2),
     case("the enumeration's options need a reference", desc=ANBN, args=("{desc}", "t.tests", "--all"),
-         files={"t.tests": b""}, stderr=OLD_USAGE, status=2),
+         files={"t.tests": b""}, stderr=USAGE, status=2),
     case("an alphabet needs a reference", desc=ANBN, args=("{desc}", "t.tests", "--alphabet=ab"),
-         files={"t.tests": b""}, stderr=OLD_USAGE, status=2),
+         files={"t.tests": b""}, stderr=USAGE, status=2),
 ]

@@ -9,6 +9,9 @@ import sys
 import tempfile
 import tty
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden"))
+from terminal import read_terminal  # noqa: E402
+
 PLAIN = (b"m.ctr:1:5: error: a symbol is one character; found 'ab'\n"
          b"(#, ab, *, *) -> (#, =, =)\n"
          b"    ^~\n")
@@ -27,16 +30,7 @@ def run(lint, work, env, stdout_on_terminal):
             return done.stdout
         os.close(slave)
         slave = -1
-        got = b""
-        while True:
-            try:
-                chunk = os.read(master, 4096)
-            except OSError:  # the terminal is closed once everything is read
-                break
-            if not chunk:
-                break
-            got += chunk
-        return got
+        return read_terminal(master)
     finally:
         os.close(master)
         if slave >= 0:

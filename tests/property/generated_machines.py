@@ -119,3 +119,35 @@ def configurations(machine, text):
         c1 = c1 + 1 if r[5] == "+" else max(c1 - 1, 0) if r[5] == "-" else c1
         c2 = c2 + 1 if r[6] == "+" else max(c2 - 1, 0) if r[6] == "-" else c2
         pos += 1 if r[1] else 0
+
+
+
+def write_class(rng, records, folder, count, right=None, refused_every=0):
+    """Writes the descriptions of a class graded against `records` into
+    `folder` and returns their paths: one in five `right` (when given), one
+    in three of the rest machines that move their counters back and forth,
+    the others `records` with one transition changed; with `refused_every`,
+    each such one a description that does not load."""
+    os.makedirs(folder, exist_ok=True)
+    paths = []
+    for i in range(count):
+        if refused_every and i % refused_every == refused_every - 1:
+            text = b"(#, a, *, =) -> (#, +,\n"
+        elif right is not None and i % 5 == 0:
+            text = right
+        elif i % 3 == 1:
+            text = render(generate_transfers(rng))
+        else:
+            text = render(mutate(records, rng))
+        paths.append(os.path.join(folder, "s%04d.ctr" % i))
+        with open(paths[-1], "wb") as f:
+            f.write(text)
+    return paths
+
+
+def write_equal_ab_lines(rng, path, count, longest):
+    """Graded lines over {a, b}: accept where there are as many a's as b's."""
+    with open(path, "w") as f:
+        for _ in range(count):
+            s = "".join(rng.choice("ab") for _ in range(rng.randint(0, longest)))
+            f.write("%s %s\n" % ("accept" if s.count("a") == s.count("b") else "reject", s))

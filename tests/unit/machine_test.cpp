@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/read_file.h"
-#include "reader/load.h"
 #include "machine/simulator.h"
+#include "reader/load.h"
 
 namespace {
 
@@ -110,6 +110,16 @@ TEST(MachineValue, FailuresAreReturnedAndTheNextLoadStartsAfresh) {
     }
     // The cautions of the first description, before its parse error.
     EXPECT_EQ(loads.cautions.substr(0, 46), "Caution: possible counter decrement when zero\n");
+}
+
+// An empty view may have no bytes behind it at all (a null data pointer):
+// it loads as an empty file does. Found by fuzzing, under UBSan.
+TEST(MachineValue, EmptyViewLoadsAsAnEmptyFile) {
+    std::string ignored;
+    Output sink = string_output(ignored);
+    const Loaded empty = load_from_bytes(std::string_view(), {&sink, &sink, false});
+    ASSERT_TRUE(empty.failure);
+    EXPECT_EQ(empty.failure->message, "Error: no transitions from start state\n");
 }
 
 TEST(MachineValue, DescriptionLines) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "reader/load.h"
@@ -27,6 +28,29 @@ const char* const transfer = "(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#, -, +
 const char* const both_grow = "(#, , *, *) -> (#, +, +)\n";
 // Counts the a's, drains c1, then stays in # for ever.
 const char* const drain_then_stay = "(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#, -, =)\n(#, , =, *) -> (#, =, =)\n";
+// Fifteen steps to #x with both counters 1; then c2 drops to zero in #y and
+// rises to 2 by #z and #x, where #y halts on c2 > 0. Step 18 is #x again
+// with c2 larger, but c2 was zero in between (c1 never was): no loop.
+const std::string dropped_and_grown = [] {
+    std::string text = "(#, , *, *) -> (#1, +, +)\n";
+    for (int i = 1; i < 15; ++i)
+        text += "(#" + std::to_string(i) + ", , *, *) -> (#" + (i < 14 ? std::to_string(i + 1) : "x") + ", =, =)\n";
+    return text +
+           "(#x, , *, >) -> (#y, =, -)\n(#y, , *, =) -> (#z, =, +)\n(#z, , *, *) -> (#x, =, +)\n"
+           "(#y, , *, >) -> (#h, =, =)\n";
+}();
+// #f fills c2 to 2, which #d and #e drain in rounds of two moves; c1 grows
+// by 3 a period of 7. The checkpoint of step 31 is #e in the middle of a
+// round, and so is its repeat at step 38: a stride from #d at step 37 must
+// stop before it.
+const char* const two_move_drain =
+    "(#, , *, *) -> (#f, +, +)\n(#f, , *, *) -> (#d, +, +)\n(#d, , *, >) -> (#e, =, -)\n"
+    "(#e, , *, *) -> (#d, =, =)\n(#d, , *, =) -> (#g, +, +)\n(#g, , *, *) -> (#f, +, =)\n";
+// Four steps to #x, then #x and #y in turn: the checkpoint of step 7 is
+// repeated at step 9, the last of its window.
+const char* const late_two_cycle =
+    "(#, , *, *) -> (#1, =, =)\n(#1, , *, *) -> (#2, =, =)\n(#2, , *, *) -> (#3, =, =)\n"
+    "(#3, , *, *) -> (#x, =, =)\n(#x, , *, *) -> (#y, =, =)\n(#y, , *, *) -> (#x, =, =)\n";
 
 struct Expected {
     const char* description;
@@ -57,6 +81,11 @@ const Expected cases[] = {
     {three_steps, "", 0, Verdict::unknown, 0, "#", 0, 0, false, {}},
     {transfer, std::string(100, 'a'), 1000, Verdict::reject, 200, "#", 0, 100, false, {}},
     {transfer, std::string(100, 'a'), 150, Verdict::unknown, 150, "#", 50, 50, false, {}},
+    {two_move_drain, "", 40, Verdict::loop, 8, "#f", 4, 1, false, {1, 7, 3, 0}},
+    {two_move_drain, "", 37, Verdict::unknown, 37, "#d", 17, 2, false, {}},
+    {late_two_cycle, "", 12, Verdict::loop, 6, "#x", 0, 0, false, {4, 2, 0, 0}},
+    {dropped_and_grown.c_str(), "", 100, Verdict::reject, 20, "#h", 1, 1, false, {}},
+    {late_two_cycle, "", 8, Verdict::unknown, 8, "#x", 0, 0, false, {}},
 };
 
 // Runs by the transition lists, by the selection tables, and by the
@@ -73,7 +102,12 @@ Loaded load_for(const char* description, Way way) {
 
 class Outcomes : public ::testing::TestWithParam<Way> {};
 
-INSTANTIATE_TEST_SUITE_P(Ways, Outcomes, ::testing::Values(Way::lists, Way::tables, Way::strides));
+const char* way_name(Way way) { return way == Way::lists ? "lists" : way == Way::tables ? "tables" : "strides"; }
+
+void PrintTo(Way way, std::ostream* out) { *out << way_name(way); }
+
+INSTANTIATE_TEST_SUITE_P(Ways, Outcomes, ::testing::Values(Way::lists, Way::tables, Way::strides),
+                         [](const ::testing::TestParamInfo<Way>& info) { return std::string(way_name(info.param)); });
 
 TEST_P(Outcomes, TableOfRuns) {
     for (const Expected& want : cases) {

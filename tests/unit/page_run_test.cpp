@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "reader/load.h"
+#include "machine/selection.h"
 #include "machine/simulator.h"
+#include "reader/load.h"
 
 namespace {
 
-std::shared_ptr<const Machine> load(const std::string& description) {
+// With `selected`, the selection tables and strides are built, as the page
+// builds them before its first run: its runs then go by them.
+std::shared_ptr<const Machine> load(const std::string& description, bool selected = false) {
     std::string ignored;
     Output sink = string_output(ignored);
     auto loaded = std::make_shared<Loaded>(load_from_bytes(description, {&sink, &sink, false}));
     EXPECT_FALSE(loaded->failure) << loaded->failure->message;
+    if (selected) build_selection(loaded->machine);
     return {loaded, &loaded->machine};
 }
 
@@ -65,26 +69,28 @@ const std::string doubling =
     "(#back, , *, =) -> (#a, =, =)\n(#a, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n";
 
 TEST(PageRun, WholeTraceAndEveryStretchEqualTheTracedRun) {
-    const auto machine = load(doubling);
-    for (const std::string input : {"", "aab", "aabbbb", "aaaaaaaaaaaa", "aaaaaaaaaaaabbbbbbbbbbbb"}) {
-        const std::string expected = ctrsim_text(*machine, input);
-        const std::vector<std::string> lines = lines_of(expected);
-        const PageRun run = finished_run(machine, input, 1'000'000);
-        const uint64_t steps = page_steps(run);
-        ASSERT_TRUE(run.outcome->run.halted);
-        ASSERT_EQ(steps + 2, lines.size()) << input;
-        EXPECT_EQ(page_trace(run, 0, steps + 2), expected) << input;
-        // Past the end there is nothing more.
-        EXPECT_EQ(page_trace(run, 0, steps + 50), expected) << input;
-        EXPECT_EQ(page_trace(run, steps + 2, steps + 9), "");
-        // Stretches that start and end on either side of a checkpoint.
-        for (uint64_t from :
-             {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{8190}, uint64_t{12287}}) {
-            if (from > steps + 1) continue;
-            const uint64_t to = std::min<uint64_t>(from + 7, lines.size());
-            std::string slice;
-            for (uint64_t k = from; k < to; ++k) slice += lines[k];
-            EXPECT_EQ(page_trace(run, from, to), slice) << input << " from " << from;
+    for (const bool selected : {false, true}) {
+        const auto machine = load(doubling, selected);
+        for (const std::string input : {"", "aab", "aabbbb", "aaaaaaaaaaaa", "aaaaaaaaaaaabbbbbbbbbbbb"}) {
+            const std::string expected = ctrsim_text(*machine, input);
+            const std::vector<std::string> lines = lines_of(expected);
+            const PageRun run = finished_run(machine, input, 1'000'000);
+            const uint64_t steps = page_steps(run);
+            ASSERT_TRUE(run.outcome->run.halted);
+            ASSERT_EQ(steps + 2, lines.size()) << input;
+            EXPECT_EQ(page_trace(run, 0, steps + 2), expected) << input;
+            // Past the end there is nothing more.
+            EXPECT_EQ(page_trace(run, 0, steps + 50), expected) << input;
+            EXPECT_EQ(page_trace(run, steps + 2, steps + 9), "");
+            // Stretches that start and end on either side of a checkpoint.
+            for (uint64_t from :
+                 {uint64_t{0}, uint64_t{1}, uint64_t{4095}, uint64_t{4096}, uint64_t{8190}, uint64_t{12287}}) {
+                if (from > steps + 1) continue;
+                const uint64_t to = std::min<uint64_t>(from + 7, lines.size());
+                std::string slice;
+                for (uint64_t k = from; k < to; ++k) slice += lines[k];
+                EXPECT_EQ(page_trace(run, from, to), slice) << input << " from " << from;
+            }
         }
     }
 }
@@ -114,31 +120,34 @@ TEST(PageRun, EachConfigurationAndTheTransitionIntoIt) {
 TEST(PageRun, OutcomesAreCtrsimChecksInEverySliceSize) {
     // A loop from the start, one after some steps (c1 counts the a's, then
     // #l adds to c2 forever), one that halts, and runs stopped by the bound.
-    const auto looping = load("(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, =, +)\n");
-    const auto doubles = load(doubling);
-    struct Case {
-        std::shared_ptr<const Machine> machine;
-        const char* input;
-        uint64_t max_steps;
-        Verdict verdict;
-    };
-    for (const Case& c : {Case{looping, "", 100, Verdict::accept}, Case{looping, "aaa", 1'000'000, Verdict::loop},
-                          Case{doubles, "aaaaaaaaaaaaaa", 1'000'000, Verdict::reject},
-                          Case{doubles, "aaaaaaaaaaaaaa", 5000, Verdict::unknown},
-                          Case{doubles, "aaaaaaaaaaaaaa", 8192, Verdict::unknown}}) {
-        const Outcome expected = run_to_outcome(*c.machine, c.input, c.max_steps);
-        ASSERT_EQ(expected.verdict, c.verdict) << c.input;
-        for (uint64_t slice : {uint64_t{1}, uint64_t{1000}, uint64_t{1} << 20}) {
-            const PageRun run = finished_run(c.machine, c.input, c.max_steps, slice);
-            ASSERT_TRUE(run.outcome);
-            EXPECT_EQ(run.outcome->verdict, expected.verdict) << c.input << " slice " << slice;
-            EXPECT_EQ(page_steps(run), expected.run.steps) << c.input << " slice " << slice;
-            EXPECT_EQ(run.outcome->loop.from_step, expected.loop.from_step);
-            EXPECT_EQ(run.outcome->loop.period, expected.loop.period);
-            const PageStep last = page_step(run, page_steps(run));
-            EXPECT_EQ(last.at.state, expected.run.end.state);
-            EXPECT_EQ(last.at.c1, expected.run.end.c1);
-            EXPECT_EQ(last.at.c2, expected.run.end.c2);
+    for (const bool selected : {false, true}) {
+        const auto looping =
+            load("(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, =, +)\n", selected);
+        const auto doubles = load(doubling, selected);
+        struct Case {
+            std::shared_ptr<const Machine> machine;
+            const char* input;
+            uint64_t max_steps;
+            Verdict verdict;
+        };
+        for (const Case& c : {Case{looping, "", 100, Verdict::accept}, Case{looping, "aaa", 1'000'000, Verdict::loop},
+                              Case{doubles, "aaaaaaaaaaaaaa", 1'000'000, Verdict::reject},
+                              Case{doubles, "aaaaaaaaaaaaaa", 5000, Verdict::unknown},
+                              Case{doubles, "aaaaaaaaaaaaaa", 8192, Verdict::unknown}}) {
+            const Outcome expected = run_to_outcome(*c.machine, c.input, c.max_steps);
+            ASSERT_EQ(expected.verdict, c.verdict) << c.input;
+            for (uint64_t slice : {uint64_t{1}, uint64_t{1000}, uint64_t{1} << 20}) {
+                const PageRun run = finished_run(c.machine, c.input, c.max_steps, slice);
+                ASSERT_TRUE(run.outcome);
+                EXPECT_EQ(run.outcome->verdict, expected.verdict) << c.input << " slice " << slice;
+                EXPECT_EQ(page_steps(run), expected.run.steps) << c.input << " slice " << slice;
+                EXPECT_EQ(run.outcome->loop.from_step, expected.loop.from_step);
+                EXPECT_EQ(run.outcome->loop.period, expected.loop.period);
+                const PageStep last = page_step(run, page_steps(run));
+                EXPECT_EQ(last.at.state, expected.run.end.state);
+                EXPECT_EQ(last.at.c1, expected.run.end.c1);
+                EXPECT_EQ(last.at.c2, expected.run.end.c2);
+            }
         }
     }
 }

@@ -5,7 +5,7 @@ import {
   EditorView, Decoration, keymap, lineNumbers, drawSelection, highlightActiveLine,
   highlightActiveLineGutter, highlightSpecialChars,
 } from '@codemirror/view';
-import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
+import { defaultKeymap, history, historyKeymap, isolateHistory } from '@codemirror/commands';
 import { linter, lintGutter, lintKeymap, forEachDiagnostic } from '@codemirror/lint';
 import { descriptionLanguage } from './ctr-language.js';
 
@@ -40,6 +40,11 @@ const theme = EditorView.theme({
 });
 
 const dark = window.matchMedia('(prefers-color-scheme: dark)');
+// The editor's own colour scheme, so that its scroll bars follow the page's.
+const scheme = (isDark) => [EditorView.darkTheme.of(isDark), EditorView.theme({
+  '&': { colorScheme: isDark ? 'dark' : 'light' },
+  '.cm-scroller': { scrollbarColor: 'var(--muted) var(--bg)' },
+})];
 
 // A byte column (from 1) of a line to a position in the document: the core
 // counts bytes of UTF-8, the editor UTF-16 units.
@@ -67,7 +72,7 @@ export function createEditor({ parent, doc, label, height = '26rem', onChange, l
     highlightActiveLine(),
     descriptionLanguage(),
     theme,
-    darkness.of(EditorView.darkTheme.of(dark.matches)),
+    darkness.of(scheme(dark.matches)),
     keymap.of([...defaultKeymap, ...historyKeymap, ...lintKeymap]),
     EditorView.contentAttributes.of({ 'aria-label': label, spellcheck: 'false' }),
     fired,
@@ -78,13 +83,28 @@ export function createEditor({ parent, doc, label, height = '26rem', onChange, l
   if (lint) extensions.push(linter(lint, { delay: lintDelay }), lintGutter());
   const view = new EditorView({ parent: shadow, root: shadow, state: EditorState.create({ doc, extensions }) });
   dark.addEventListener('change', () => {
-    view.dispatch({ effects: darkness.reconfigure(EditorView.darkTheme.of(dark.matches)) });
+    view.dispatch({ effects: darkness.reconfigure(scheme(dark.matches)) });
   });
   return {
     view,
     text: () => view.state.doc.toString(),
+    // A change of its own in the history: one undo brings the text before it back.
     setText(text) {
-      view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+      view.dispatch({
+        changes: { from: 0, to: view.state.doc.length, insert: text },
+        annotations: isolateHistory.of('full'),
+      });
+    },
+    // Puts the cursor at a byte column (from 1) of a line and the focus in the editor.
+    goTo(line, column) {
+      const at = line === 0 ? 0 : positionOf(view.state.doc, line, column);
+      view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+      view.focus();
+    },
+    cursor() {
+      const head = view.state.selection.main.head;
+      const line = view.state.doc.lineAt(head);
+      return { line: line.number, column: head - line.from + 1 };
     },
     // The diagnostics underlined now, by line (from 1).
     diagnostics() {

@@ -14,8 +14,8 @@ function call(engine, name, ...args) {
   const pointers = [];
   const flat = [];
   for (const arg of args) {
-    if (typeof arg === 'string') {
-      const bytes = encoder.encode(arg);
+    if (typeof arg === 'string' || arg instanceof Uint8Array) {
+      const bytes = typeof arg === 'string' ? encoder.encode(arg) : arg;
       const at = engine._malloc(bytes.length + 1);
       engine.HEAPU8.set(bytes, at);
       engine.HEAPU8[at + bytes.length] = 0;
@@ -53,10 +53,15 @@ function useDescription(engine, description) {
   analysed = description;
 }
 
-async function run(engine, { description, input, maxSteps }, report) {
+// ctrsim reads a line in pieces of 128 bytes, each run as a string of its
+// own: piece `piece` of the line `input`.
+export const PIECE = 128;
+const pieceOf = (input, piece) => encoder.encode(input).subarray(piece * PIECE, (piece + 1) * PIECE);
+
+async function run(engine, { description, input, piece = 0, maxSteps }, report) {
   const mine = ++runs;
   useDescription(engine, description);
-  const started = json(engine, 'web_run_start', input, maxSteps);
+  const started = json(engine, 'web_run_start', pieceOf(input, piece), maxSteps);
   if (started.error) return started;
   for (;;) {
     const progress = json(engine, 'web_run_more', SLICE);
@@ -76,13 +81,62 @@ const operations = {
   lint: (engine, { description }) => json(engine, 'web_lint', description),
   config: (engine, { step }) => json(engine, 'web_config', step),
   trace: (engine, { from, to }) => text(engine, 'web_trace', from, to),
-  grade: (engine, { description, tests, maxSteps }) => {
+  // In slices of about a fiftieth of the cases, each followed by a report
+  // of the cases graded so far.
+  grade: (engine, { description, tests, maxSteps }, report) => {
     useDescription(engine, description);
-    return json(engine, 'web_grade', tests, maxSteps);
+    const bytes = encoder.encode(tests);
+    const answer = { results: [], passed: 0, failed: 0 };
+    for (let first = 0, slice = 64; ;) {
+      const part = json(engine, 'web_grade_slice', bytes, maxSteps, first, slice);
+      if (part.error) return part;
+      answer.results.push(...part.results);
+      answer.passed += part.passed;
+      answer.failed += part.failed;
+      first += slice;
+      if (first >= part.cases) return answer;
+      report({ graded: first, cases: part.cases });
+      slice = Math.max(slice, Math.ceil(part.cases / 50));
+    }
+  },
+  tikz: (engine, { description, layout, standalone }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_tikz', layout, standalone ? 1 : 0);
   },
   compare: (engine, { description, reference, alphabet, maxLength, maxSteps }) => {
     useDescription(engine, description);
     return json(engine, 'web_compare', reference, alphabet, maxLength, maxSteps);
+  },
+  // The reference's outcome on every string over `alphabet` (empty: the
+  // symbols it reads) up to `maxLength`: an exercise's table.
+  exerciseTable: (engine, { reference, alphabet, maxLength, maxSteps, maxStrings }) => {
+    analysed = reference;
+    const machine = json(engine, 'web_analyse', reference);
+    if (!machine.loaded) return { error: `The reference machine does not load: ${machine.failure.message}` };
+    const symbols = [...new Set(alphabet || machine.symbols)].sort().join('');
+    if (!/^[\x21-\x7e]*$/.test(symbols)) return { error: 'an exercise\'s symbols are printable ASCII characters' };
+    const outcomes = call(engine, 'web_table', symbols, maxLength, maxSteps, maxStrings);
+    return { alphabet: symbols, outcomes };
+  },
+  // A machine against an exercise's table: the first string, in
+  // length-then-byte order, on which the reference decided and the machine's
+  // outcome is another; strings the reference left undecided are counted
+  // apart.
+  exerciseCheck: (engine, { description, alphabet, maxLength, maxSteps, table, strings }) => {
+    useDescription(engine, description);
+    const mine = call(engine, 'web_table', alphabet, maxLength, maxSteps, strings);
+    if (mine.length !== strings) return { error: 'the machine does not load' };
+    let undecided = 0;
+    for (let i = 0; i < strings; ++i) {
+      const expected = (table[i >> 2] >> ((i & 3) * 2)) & 3;
+      if (expected === 3) ++undecided;
+      else if (mine[i] !== expected) return { strings, undecided, index: i, expected, got: mine[i] };
+    }
+    return { strings, undecided, index: null };
+  },
+  outcome: (engine, { description, input, maxSteps }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_outcome', input, maxSteps);
   },
 };
 
@@ -96,7 +150,7 @@ self.onmessage = async (event) => {
     const engine = await ready;
     let result;
     if (op === 'run') result = await run(engine, args, (progress) => self.postMessage({ id, progress }));
-    else if (operations[op]) result = operations[op](engine, args);
+    else if (operations[op]) result = operations[op](engine, args, (progress) => self.postMessage({ id, progress }));
     else throw new Error(`unknown request ${op}`);
     self.postMessage({ id, result });
   } catch (error) {

@@ -2,20 +2,26 @@
 // the trace. The run itself is made and kept by the core in the engine
 // worker; this file asks it for configurations and trace lines by number.
 
+import { count, number, withNumbers } from './words.js';
+
 const $ = (id) => document.getElementById(id);
+const PIECE = 128; // ctrsim reads a line in pieces of this many bytes
 
 // Steps per second for each position of the speed control.
 const SPEEDS = [1, 2, 4, 8, 15, 30, 60, 120, 250, 500, 1000, 5000, 20000];
 // Trace lines kept on screen; Copy takes the whole trace all the same.
 export const TRACE_WINDOW = 500;
 
-export function createRunView({ engine, diagram, editor, prepare }) {
+// description(): the text the core runs; machine(): the analysis of that
+// text once it is made, else null.
+export function createRunView({ engine, diagram, editor, prepare, description, machine }) {
   const el = {
     input: $('input'), back: $('back'), step: $('step'), play: $('play'), end: $('end'), reset: $('reset'),
     speed: $('speed'), speedOut: $('speed-out'), bound: $('bound'), verdict: $('verdict'),
     trace: $('trace'), traceNote: $('trace-note'), copy: $('copy-trace'),
     cfgStep: $('cfg-step'), cfgState: $('cfg-state'), cfgC1: $('cfg-c1'), cfgC2: $('cfg-c2'),
     cfgUnread: $('cfg-unread'), cfgLine: $('cfg-line'),
+    pieces: $('pieces'), piecesText: $('pieces-text'), piece: $('piece'),
   };
   let run = null; // {key, steps, lines, outcome, ...} from the core
   let at = 0; // the configuration shown
@@ -30,8 +36,11 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     return Number.isFinite(value) && value >= 1 ? Math.min(value, 1e8) : 1e6;
   };
 
+  // The speed set, and while playing slower than that, the speed reached.
+  let reached = null;
   function showSpeed() {
-    el.speedOut.value = `${speed().toLocaleString('en')} steps/s`;
+    const set = `${count(speed(), 'step')}/s`;
+    el.speedOut.value = reached !== null && reached < 0.9 * speed() ? `${set} (plays ${number(Math.round(reached))})` : set;
   }
 
   function setButtons() {
@@ -42,6 +51,49 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     el.reset.disabled = !ready || at === 0;
     el.play.textContent = timer ? 'Pause' : 'Play';
     el.play.setAttribute('aria-pressed', timer ? 'true' : 'false');
+  }
+
+  // The bytes of the piece of the line that runs, as ctrsim would cut it.
+  const encoder = new TextEncoder();
+  function pieceBytes() {
+    const bytes = encoder.encode(el.input.value);
+    const piece = Number(el.piece.value) || 0;
+    return bytes.subarray(piece * PIECE, (piece + 1) * PIECE);
+  }
+
+  // A line over 128 bytes is several strings for ctrsim; the page says so
+  // and runs the piece chosen, the first by default.
+  function showPieces() {
+    const size = encoder.encode(el.input.value).length;
+    el.pieces.hidden = size <= PIECE;
+    if (size <= PIECE) {
+      el.piece.replaceChildren();
+      return;
+    }
+    const pieces = Math.floor(size / PIECE) + 1;
+    const last = size % PIECE;
+    el.piecesText.textContent = `ctrsim reads each line in pieces of 128 bytes and runs each piece as a string of its own: ` +
+      `this line of ${count(size, 'byte')} is ${pieces} strings for it ` +
+      `(${pieces - 1} of 128 bytes, then ${last === 0 ? 'the empty string' : count(last, 'byte')}).`;
+    const chosen = Math.min(Number(el.piece.value) || 0, pieces - 1);
+    el.piece.replaceChildren(...Array.from({ length: pieces }, (_, i) => Object.assign(document.createElement('option'), {
+      value: String(i), textContent: `${i + 1} of ${pieces}`,
+    })));
+    el.piece.value = String(chosen);
+  }
+
+  // Before any step: the first configuration, from the machine's analysis.
+  function showStart() {
+    const info = machine();
+    if (run || !info?.loaded) return;
+    el.cfgStep.textContent = '0';
+    el.cfgState.textContent = `${info.states[info.start]} (start)`;
+    el.cfgC1.textContent = '0';
+    el.cfgC2.textContent = '0';
+    const unread = new TextDecoder().decode(pieceBytes());
+    el.cfgUnread.textContent = unread === '' ? '(none)' : unread;
+    el.cfgLine.textContent = 'none yet';
+    diagram.highlight(info.start, null);
   }
 
   function clearConfig() {
@@ -65,12 +117,13 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     clearConfig();
     diagram.highlight(null, null);
     editor.showFired(null);
+    showStart();
     setButtons();
   }
 
   function showVerdict() {
     const done = at === run.steps;
-    el.verdict.textContent = done ? run.verdict : '';
+    el.verdict.textContent = done ? withNumbers(run.verdict) : '';
     el.verdict.className = `verdict ${done ? run.outcome.toLowerCase() : ''}`;
   }
 
@@ -91,7 +144,7 @@ export function createRunView({ engine, diagram, editor, prepare }) {
       el.trace.replaceChildren(document.createTextNode(await engine.call('trace', { from, to })));
     }
     shown = { from, to };
-    el.traceNote.textContent = from > 0 ? `first ${from.toLocaleString('en')} lines not shown` : '';
+    el.traceNote.textContent = from > 0 ? `first ${count(from, 'line')} not shown` : '';
     el.trace.scrollTop = el.trace.scrollHeight;
   }
 
@@ -102,12 +155,12 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     const started = performance.now();
     at = Math.max(0, Math.min(step, run.steps));
     const config = await engine.call('config', { step: at });
-    el.cfgStep.textContent = `${at.toLocaleString('en')} of ${run.steps.toLocaleString('en')}`;
-    el.cfgState.textContent = config.name;
+    el.cfgStep.textContent = `${number(at)} of ${number(run.steps)}`;
+    el.cfgState.textContent = at === 0 ? `${config.name} (start)` : config.name;
     el.cfgC1.textContent = String(config.c1);
     el.cfgC2.textContent = String(config.c2);
     el.cfgUnread.textContent = config.unread === '' ? '(none)' : config.unread;
-    el.cfgLine.textContent = config.taken ? `${config.taken.line}: ${editor.lineText(config.taken.line)}` : '–';
+    el.cfgLine.textContent = config.taken ? `${config.taken.line}: ${editor.lineText(config.taken.line)}` : 'none yet';
     diagram.highlight(config.state, config.taken);
     editor.showFired(config.taken ? config.taken.line : null);
     showVerdict();
@@ -121,14 +174,15 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     if (run) return run;
     starting ??= (async () => {
       const mine = generation;
-      const description = editor.text();
-      const machine = await prepare();
-      if (!machine.loaded) throw new Error(machine.failure?.message ?? 'the machine has errors');
+      const text = description();
+      const analysis = await prepare();
+      if (!analysis.loaded) throw new Error('The text in the editor does not load: see the messages under it.');
       const input = el.input.value;
+      const piece = Number(el.piece.value) || 0;
       el.verdict.className = 'verdict';
       el.verdict.textContent = 'Running…';
-      const result = await engine.call('run', { description, input, maxSteps: bound() }, (progress) => {
-        if (mine === generation) el.verdict.textContent = `Running… ${progress.steps.toLocaleString('en')} steps`;
+      const result = await engine.call('run', { description: text, input, piece, maxSteps: bound() }, (progress) => {
+        if (mine === generation) el.verdict.textContent = `Running… ${count(progress.steps, 'step')}`;
       });
       if (result.cancelled || mine !== generation) throw new Error('cancelled');
       if (result.error) throw new Error(result.error);
@@ -164,28 +218,42 @@ export function createRunView({ engine, diagram, editor, prepare }) {
   function stop() {
     if (timer) clearTimeout(timer);
     timer = null;
+    reached = null;
+    showSpeed();
     setButtons();
   }
 
-  // Up to 60 steps a second one step a tick; faster, several steps a frame.
-  // The wait before the next tick leaves out the time the last one took.
-  function period() {
-    const perSecond = speed();
-    const stride = Math.max(1, Math.round(perSecond / 60));
-    return { stride, ms: stride > 1 ? 1000 / 60 : 1000 / perSecond };
-  }
-
+  // Playing goes by the clock: each tick shows the step that the speed has
+  // reached since play began (or since the speed changed), so it plays at
+  // the speed set however long a showing takes; ticks come at most 60 times
+  // a second. `reached` is the speed measured over the last second.
+  let clock = null; // {t0, at0}
+  let recent = []; // [time, step] of the last ticks
   function tick(delay) {
     timer = setTimeout(() => {
       act(async () => {
         if (!timer) return;
-        const begun = performance.now();
-        const { stride, ms } = period();
-        await show(at + stride);
+        const now = performance.now();
+        const target = clock.at0 + Math.max(1, Math.floor(((now - clock.t0) * speed()) / 1000));
+        await show(Math.max(target, at + 1));
+        const done = performance.now();
+        recent.push([done, at]);
+        while (recent.length > 2 && done - recent[0][0] > 1000) recent.shift();
+        if (done - recent[0][0] >= 500) reached = ((at - recent[0][1]) * 1000) / (done - recent[0][0]);
+        showSpeed();
         if (at === run.steps) stop();
-        else if (timer) tick(Math.max(0, ms - (performance.now() - begun)));
+        else if (timer) {
+          const next = clock.t0 + ((at + 1 - clock.at0) * 1000) / speed();
+          tick(Math.max(1000 / 60 - (done - now), next - done, 0));
+        }
       });
     }, delay);
+  }
+
+  function startClock() {
+    clock = { t0: performance.now(), at0: at };
+    recent = [[clock.t0, at]];
+    reached = null;
   }
 
   async function play() {
@@ -202,7 +270,8 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     if (at === run.steps) await act(() => show(0));
     timer = true;
     setButtons();
-    tick(period().ms);
+    startClock();
+    tick(1000 / speed());
   }
 
   el.step.addEventListener('click', () => go(1));
@@ -215,9 +284,16 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     if (run) await show(0);
   }));
   el.play.addEventListener('click', play);
-  el.speed.addEventListener('input', showSpeed);
+  el.speed.addEventListener('input', () => {
+    if (timer) startClock();
+    showSpeed();
+  });
   el.bound.addEventListener('change', discard);
-  el.input.addEventListener('input', discard);
+  el.input.addEventListener('input', () => {
+    showPieces();
+    discard();
+  });
+  el.piece.addEventListener('change', discard);
   el.copy.addEventListener('click', async () => {
     if (!run) return;
     const to = at === run.steps && run.halted ? at + 2 : at + 1;
@@ -252,8 +328,10 @@ export function createRunView({ engine, diagram, editor, prepare }) {
     },
     set input(value) {
       el.input.value = value;
+      showPieces();
       discard();
     },
+    showStart,
     // For tests and the benchmark: the step shown and the run's size.
     showTimes: () => showTimes.slice(),
     status: () => ({

@@ -1,89 +1,167 @@
-// The tests panel: graded strings and the comparison with a reference
-// machine. The grading and the search for a counterexample are the core's.
+// The tests panel: graded strings, the comparison with a reference machine,
+// and an exercise's check. The grading and the search for a counterexample
+// are the core's, in a worker of their own (`checker`), so that stepping
+// goes on meanwhile; Cancel stops that worker.
+import { count, number, withNumbers } from './words.js';
+import { stringAt } from './share.js';
 
 const $ = (id) => document.getElementById(id);
+const VERDICTS = ['ACCEPT', 'REJECT', 'LOOP', 'UNKNOWN'];
 
-export function createTestsView({ engine, prepare, description, reference, bound, onRun }) {
+export function createTestsView({ checker, prepare, description, reference, bound, exercise, onRun }) {
   const el = {
     text: $('tests-text'), grade: $('grade'), summary: $('grade-summary'), results: $('grade-results'),
     compare: $('compare'), compareResult: $('compare-result'), alphabet: $('compare-alphabet'), length: $('compare-length'),
+    cancels: [$('grade-cancel'), $('compare-cancel'), $('exercise-cancel')], exerciseGrade: $('exercise-grade'), exerciseResult: $('exercise-result'),
   };
+
+  // One check at a time; while it runs, its place shows the time it has
+  // taken and Cancel is offered.
+  let running = null;
+  // `work(progress)`: progress(words) adds how far it has come.
+  async function checking(place, button, what, work) {
+    if (running) cancel();
+    const started = performance.now();
+    let far = '';
+    const show = () => {
+      place.className = place.classList[0];
+      place.textContent = `${what}… ${far}${((performance.now() - started) / 1000).toFixed(1)} s`;
+    };
+    show();
+    const mine = { place, button, ticker: setInterval(show, 200) };
+    running = mine;
+    button.hidden = false;
+    try {
+      await work((words) => {
+        far = `${words}, `;
+        if (running === mine) show();
+      });
+    } catch (error) {
+      if (running === mine || error.message !== 'cancelled') {
+        place.textContent = error.message === 'cancelled'
+          ? `Cancelled after ${((performance.now() - started) / 1000).toFixed(1)} s.` : error.message;
+      }
+    } finally {
+      clearInterval(mine.ticker);
+      if (running === mine) running = null;
+      button.hidden = true;
+    }
+  }
+
+  function cancel() {
+    checker.cancel();
+  }
 
   function clearResults() {
     el.results.replaceChildren();
     el.summary.textContent = '';
   }
 
+  async function loaded() {
+    const machine = await prepare();
+    if (!machine.loaded) throw new Error('The text in the editor does not load: see the messages under it.');
+  }
+
   async function grade() {
     clearResults();
-    const text = description();
-    const machine = await prepare();
-    if (!machine.loaded) {
-      el.summary.textContent = `The machine does not load: ${machine.failure?.message ?? ''}`;
-      return;
-    }
-    const answer = await engine.call('grade', { description: text, tests: el.text.value, maxSteps: bound() });
-    if (answer.error) {
-      el.summary.textContent = answer.error;
-      return;
-    }
-    for (const result of answer.results) {
-      const item = document.createElement('li');
-      item.className = result.passed ? 'pass' : 'fail';
-      const mark = document.createElement('span');
-      mark.className = 'mark';
-      mark.textContent = result.passed ? '✓ passed' : '✗ failed';
-      item.append(mark, ` line ${result.line}: ${result.expected.toLowerCase()} "${result.text}": ${result.got}`);
-      el.results.append(item);
-    }
-    el.summary.textContent = `${answer.passed} passed, ${answer.failed} failed`;
+    await checking(el.summary, el.cancels[0], 'Grading', async (progress) => {
+      await loaded();
+      const answer = await checker.call('grade', { description: description(), tests: el.text.value, maxSteps: bound() },
+        (p) => progress(`${number(p.graded)} of ${count(p.cases, 'case')}`));
+      if (answer.error) {
+        el.summary.textContent = answer.error;
+        return;
+      }
+      for (const result of answer.results) {
+        const item = document.createElement('li');
+        item.className = result.passed ? 'pass' : 'fail';
+        const mark = document.createElement('span');
+        mark.className = 'mark';
+        mark.textContent = result.passed ? '✓ passed' : '✗ failed';
+        item.append(mark, ` line ${result.line}: ${result.expected.toLowerCase()} "${result.text}": ${withNumbers(result.got)}`);
+        el.results.append(item);
+      }
+      el.summary.textContent = `${number(answer.passed)} passed, ${number(answer.failed)} failed`;
+    });
+  }
+
+  function counterexample(place, head, lines, text) {
+    place.className = 'compare-result differ';
+    const span = document.createElement('span');
+    span.textContent = `${head}: "${text}"\n${lines.join('\n')}\n`;
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'run-counterexample';
+    button.id = place === el.compareResult ? 'run-counterexample' : 'run-exercise-counterexample';
+    button.textContent = 'Run it';
+    button.addEventListener('click', () => onRun(text));
+    place.replaceChildren(span, button);
   }
 
   async function compare() {
-    el.compareResult.className = 'compare-result';
-    el.compareResult.textContent = 'Comparing…';
-    const described = description();
-    const machine = await prepare();
-    if (!machine.loaded) {
-      el.compareResult.textContent = `The machine does not load: ${machine.failure?.message ?? ''}`;
-      return;
-    }
-    const length = Math.floor(Number(el.length.value));
-    const answer = await engine.call('compare', {
-      description: described, reference: reference.text(), alphabet: el.alphabet.value, maxLength: Number.isFinite(length) ? length : 10, maxSteps: bound(),
+    const place = el.compareResult;
+    await checking(place, el.cancels[1], 'Comparing', async () => {
+      await loaded();
+      const length = Math.floor(Number(el.length.value));
+      const maxLength = Number.isFinite(length) ? length : 10;
+      const answer = await checker.call('compare', {
+        description: description(), reference: reference.text(), alphabet: el.alphabet.value, maxLength, maxSteps: bound(),
+      });
+      if (answer.error) {
+        place.textContent = answer.error;
+        return;
+      }
+      const over = `over "${answer.alphabet}" up to length ${maxLength}`;
+      if (answer.same && answer.undecided) {
+        // Not a pass: the reference reaches the step bound on these strings,
+        // so nothing is expected of the machine there.
+        place.className = 'compare-result undecided';
+        place.textContent = `No difference on ${count(answer.strings, 'string')} ${over}, ` +
+          `but ${number(answer.undecided)} undecided: the reference reaches the step bound on them.`;
+        return;
+      }
+      if (answer.same) {
+        place.className = 'compare-result same';
+        place.textContent = `Same outcomes on all ${count(answer.strings, 'string')} ${over}.`;
+        return;
+      }
+      counterexample(place, `Shortest counterexample ${over}`,
+        [`  reference:    ${withNumbers(answer.reference)}`, `  this machine: ${withNumbers(answer.machine)}`],
+        answer.counterexample);
     });
-    if (answer.error) {
-      el.compareResult.textContent = answer.error;
-      return;
-    }
-    const over = `over "${answer.alphabet}" up to length ${length}`;
-    if (answer.same && answer.undecided) {
-      // Not a pass: the reference reaches the step bound on these strings,
-      // so nothing is expected of the machine there.
-      el.compareResult.className = 'compare-result undecided';
-      el.compareResult.textContent = `No difference on ${answer.strings.toLocaleString('en')} strings ${over}, ` +
-        `but ${answer.undecided.toLocaleString('en')} undecided: the reference reaches the step bound on them.`;
-      return;
-    }
-    if (answer.same) {
-      el.compareResult.className = 'compare-result same';
-      el.compareResult.textContent = `Same outcomes on all ${answer.strings.toLocaleString('en')} strings ${over}.`;
-      return;
-    }
-    el.compareResult.className = 'compare-result differ';
-    const text = document.createElement('span');
-    text.textContent = `Shortest counterexample ${over}: "${answer.counterexample}"\n` +
-      `  reference:    ${answer.reference}\n  this machine: ${answer.machine}\n`;
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'run-counterexample';
-    button.textContent = 'Run it';
-    button.addEventListener('click', () => onRun(answer.counterexample));
-    el.compareResult.replaceChildren(text, button);
   }
 
-  el.grade.addEventListener('click', () => grade().catch((error) => { el.summary.textContent = error.message; }));
-  el.compare.addEventListener('click', () => compare().catch((error) => { el.compareResult.textContent = error.message; }));
+  // The machine against the exercise's table of the reference's outcomes.
+  async function checkExercise() {
+    const place = el.exerciseResult;
+    await checking(place, el.cancels[2], `Checking ${count(exercise.strings, 'string')}`, async () => {
+      await loaded();
+      const { alphabet, maxLength, maxSteps, table, strings } = exercise;
+      const answer = await checker.call('exerciseCheck', { description: description(), alphabet, maxLength, maxSteps, table, strings });
+      if (answer.error) {
+        place.textContent = answer.error;
+        return;
+      }
+      const over = `over "${alphabet}" up to length ${maxLength}`;
+      const undecided = answer.undecided
+        ? ` ${count(answer.undecided, 'string')} that the exercise leaves undecided within ${number(maxSteps)} steps ${answer.undecided === 1 ? 'is' : 'are'} not counted.`
+        : '';
+      if (answer.index === null) {
+        place.className = 'compare-result same';
+        place.textContent = `Right on all ${count(strings - answer.undecided, 'string')} ${over}.${undecided}`;
+        return;
+      }
+      const text = stringAt(alphabet, answer.index);
+      const mine = await checker.call('outcome', { description: description(), input: text, maxSteps });
+      counterexample(place, `Shortest counterexample ${over}`,
+        [`  expected:     ${VERDICTS[answer.expected]}`, `  your machine: ${withNumbers(mine.verdict)}`], text);
+    });
+  }
+
+  el.grade.addEventListener('click', grade);
+  el.compare.addEventListener('click', compare);
+  el.exerciseGrade.addEventListener('click', checkExercise);
+  for (const button of el.cancels) button.addEventListener('click', cancel);
   el.text.addEventListener('input', clearResults);
 
   return {
@@ -97,5 +175,6 @@ export function createTestsView({ engine, prepare, description, reference, bound
     clearComparison() {
       el.compareResult.textContent = '';
     },
+    busy: () => running !== null,
   };
 }

@@ -43,11 +43,12 @@ export function connect(worker) {
     if (error !== undefined) request.reject(new Error(error));
     else request.resolve(result);
   };
-  worker.onerror = (event) => {
-    failure = new Error(event.message || 'the worker stopped');
+  const fail = (error) => {
+    failure = error;
     for (const request of waiting.values()) request.reject(failure);
     waiting.clear();
   };
+  worker.onerror = (event) => fail(new Error(event.message || 'the worker stopped'));
   return {
     call(op, args = {}, onProgress = null) {
       if (failure) return Promise.reject(failure);
@@ -57,9 +58,32 @@ export function connect(worker) {
         worker.postMessage({ id, op, args });
       });
     },
+    fail,
     // Messages that need no answer, such as a cancel.
     tell(op, args = {}) {
       worker.postMessage({ id: 0, op, args });
+    },
+  };
+}
+
+// A worker for long requests that a Cancel ends: cancelling stops the
+// worker, failing its requests, and the next request starts a new one.
+export function restartable(name) {
+  let current = null;
+  let worker = null;
+  return {
+    async call(op, args = {}, onProgress = null) {
+      if (!current) {
+        worker = await startWorker(name);
+        current = connect(worker);
+      }
+      return current.call(op, args, onProgress);
+    },
+    cancel() {
+      worker?.terminate();
+      current?.fail(new Error('cancelled'));
+      worker = null;
+      current = null;
     },
   };
 }

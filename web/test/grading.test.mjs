@@ -16,7 +16,7 @@ async function chooseReference(page, name) {
 async function compare(page) {
   await page.$eval('#compare-result', (e) => { e.textContent = ''; });
   await page.click('#compare');
-  await page.waitForFunction(() => !['', 'Comparing…'].includes(document.getElementById('compare-result').textContent));
+  await page.waitForFunction(() => !/^(Comparing…|$)/.test(document.getElementById('compare-result').textContent));
   return page.$eval('#compare-result', (e) => ({ text: e.textContent, kind: e.className }));
 }
 
@@ -25,7 +25,7 @@ test('graded lines are marked with the outcome each run had', async () => {
   await chooseExample(page, 'anbn');
   await page.type('#tests-text', 'accept aabb\n// a comment\nreject aab\naccept abab\nreject\n');
   await page.click('#grade');
-  await page.waitForFunction(() => document.getElementById('grade-summary').textContent !== '');
+  await page.waitForFunction(() => !/^(Grading…|$)/.test(document.getElementById('grade-summary').textContent));
   assert.equal(await page.$eval('#grade-summary', (e) => e.textContent), '2 passed, 2 failed');
   const results = await page.$$eval('#grade-results li', (items) => items.map((i) => [i.className, i.textContent]));
   assert.deepEqual(results, [

@@ -6,11 +6,16 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
-import { usePage, openPage, settled, typeInput, root, chooseExample } from './support.mjs';
+import {
+  usePage, openPage, settled, typeInput, root, chooseExample, launch, inFirefox,
+} from './support.mjs';
 
 const shared = usePage({ open: false });
 // CTRSIM_SCREENSHOTS=docs writes the README's pictures into docs/.
-const shots = path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots');
+// Pictures that are not the README's go to build/screenshots, as do
+// Firefox's.
+const others = path.resolve(root, 'build/screenshots');
+const shots = inFirefox ? others : path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots');
 
 const marks = (page) => page.evaluate(() => {
   const diagram = document.getElementById('diagram');
@@ -57,7 +62,7 @@ test('a run in progress marks the state, the transition and its line', async () 
     '',
   ].join('\n'));
   await mkdir(shots, { recursive: true });
-  await page.screenshot({ path: path.join(shots, 'playground.png') });
+  await page.screenshot({ path: path.join(shots, inFirefox ? 'playground-firefox.png' : 'playground.png') });
   assert.deepEqual(await page.problems(), []);
   await page.close();
 });
@@ -89,27 +94,47 @@ test('the keyboard alone runs a string', async () => {
   await page.close();
 });
 
-test('at 360 px the page needs no sideways scrolling, and dark follows the system', async () => {
-  const page = await openPage(shared.browser, shared.server.url, { width: 360, height: 800 });
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
-  await page.waitForFunction(() => Number(document.getElementById('diagram').dataset.drawn ?? 0) > 0);
-  await page.click('#end');
-  await settled(page);
-  const widths = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, view: window.innerWidth }));
-  assert.ok(widths.page <= widths.view, JSON.stringify(widths));
-  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
-  const [r, g, b] = background.match(/\d+/g).map(Number);
-  assert.ok(r + g + b < 150, background);
-  // The whole page at once: the window made as tall as the page, and two
-  // frames painted, since a full-page capture may skip the scrolled boxes.
-  const height = await page.evaluate(() => document.documentElement.scrollHeight);
-  await page.setViewport({ width: 360, height });
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  assert.match(await page.$eval('#trace', (t) => t.textContent), /----ACCEPT\n$/);
-  await page.screenshot({ path: path.join(shots, 'playground-360-dark.png') });
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
-  const light = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
-  assert.ok(light.match(/\d+/g).map(Number).reduce((a, v) => a + v) > 600, light);
-  assert.deepEqual(await page.problems(), []);
-  await page.close();
+// A page that prefers `scheme`: in Chromium by emulation, in Firefox
+// (which has no per-page emulation over BiDi) in a browser started dark.
+async function pageIn(scheme, options) {
+  if (!inFirefox) {
+    const page = await openPage(shared.browser, shared.server.url, options);
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    return { page, close: () => page.close() };
+  }
+  if (scheme === 'light') {
+    const page = await openPage(shared.browser, shared.server.url, options);
+    return { page, close: () => page.close() };
+  }
+  const browser = await launch({ dark: true });
+  const page = await openPage(browser, shared.server.url, options);
+  return { page, close: () => browser.close() };
+}
+
+test('at 360 and 1280 px, light and dark: no sideways scrolling, the colours follow the system', async () => {
+  for (const width of [360, 1280]) {
+    for (const scheme of ['dark', 'light']) {
+      const { page, close } = await pageIn(scheme, { width, height: 800 });
+      await page.waitForFunction(() => Number(document.getElementById('diagram').dataset.drawn ?? 0) > 0);
+      await page.click('#end');
+      await settled(page);
+      const widths = await page.evaluate(() => ({ page: document.documentElement.scrollWidth, view: window.innerWidth }));
+      assert.ok(widths.page <= widths.view, JSON.stringify(widths));
+      const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+      const sum = background.match(/\d+/g).slice(0, 3).map(Number).reduce((a, v) => a + v);
+      assert.ok(scheme === 'dark' ? sum < 150 : sum > 600, `${scheme}: ${background}`);
+      // The whole page at once: the window made as tall as the page, and two
+      // frames painted, since a full-page capture may skip the scrolled boxes.
+      const height = await page.evaluate(() => document.documentElement.scrollHeight);
+      await page.setViewport({ width, height });
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      assert.match(await page.$eval('#trace', (t) => t.textContent), /----ACCEPT\n$/);
+      const name = `playground-${width === 360 ? '360' : '1280'}-${scheme}${inFirefox ? '-firefox' : ''}.png`;
+      const docs = name === 'playground-360-dark.png';
+      await mkdir(docs ? shots : others, { recursive: true });
+      await page.screenshot({ path: path.join(docs ? shots : others, name) });
+      assert.deepEqual(await page.problems(), []);
+      await close();
+    }
+  }
 });

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  usePage, openPage, settled, traceText, typeInput, chooseExample, setControl, editorEnd,
+  usePage, openPage, settled, traceText, typeInput, chooseExample, setControl, editorEnd, inFirefox,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
@@ -31,7 +31,7 @@ test('a long run stays in the worker: the page answers, and an edit cancels it',
   const status = await settled(page);
   assert.equal(status.steps, 100000000);
   assert.equal(status.outcome, 'UNKNOWN');
-  assert.equal(await page.$eval('#verdict', (e) => e.textContent), 'UNKNOWN (no halt or loop proof within 100000000 steps)');
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent), 'UNKNOWN (no halt or loop proof within 100,000,000 steps)');
 
   // A new run, given up half way by an edit of the input: no verdict comes.
   await typeInput(page, 'a'.repeat(25));
@@ -108,7 +108,10 @@ test('play runs on by itself to the end; pause stops it', async () => {
 
 test('Copy trace copies the trace shown', async () => {
   const context = await shared.browser.createBrowserContext();
-  await context.overridePermissions(shared.server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  // Firefox lets the tests use the clipboard by its preferences (support.mjs).
+  if (!inFirefox) {
+    await context.overridePermissions(shared.server.url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
   const page = await openPage(context, shared.server.url);
   await chooseExample(page, 'anbncn');
   await typeInput(page, 'aabbcc');

@@ -51,7 +51,7 @@ test('a link made by the page restores everything in a fresh page', async () => 
   assert.deepEqual(await shown(opened), before);
   assert.equal((await opened.evaluate(() => window.ctrsimPage.status())).steps, null, 'nothing ran');
   await opened.click('#grade');
-  await opened.waitForFunction(() => document.getElementById('grade-summary').textContent !== '');
+  await opened.waitForFunction(() => !/^(Grading…|$)/.test(document.getElementById('grade-summary').textContent));
   assert.equal(await opened.$eval('#grade-summary', (e) => e.textContent), '2 passed, 1 failed');
   assert.deepEqual(await opened.problems(), []);
   await opened.closeContext();
@@ -96,7 +96,7 @@ test('a hostile link runs nothing and shows every byte as typed', async () => {
   await rm(path.dirname(description), { recursive: true });
   assert.equal(`${await traceText(page)}\n`, expected.stdout.toString('utf8'));
   await page.click('#grade');
-  await page.waitForFunction(() => document.getElementById('grade-summary').textContent !== '');
+  await page.waitForFunction(() => !/^(Grading…|$)/.test(document.getElementById('grade-summary').textContent));
   const results = await page.$$eval('#grade-results li', (items) => items.map((i) => i.textContent));
   assert.equal(results.length, 2);
   assert.ok(results[1].includes('</svg><script>window.__pwned = 5</script>&amp;'), results[1]);
@@ -108,13 +108,13 @@ test('a hostile link runs nothing and shows every byte as typed', async () => {
 test('a refused description shows ctrsim\'s message as text', async () => {
   const description = '(#a<b>, x, *, *) -> (#, =, =)\n';
   const page = await freshPage(link({ description, input: '', tests: '', reference: '' }));
-  await page.waitForFunction(() => document.getElementById('load-status').textContent !== '');
+  await page.waitForFunction(() => document.getElementById('load-raw').textContent !== '');
   const dir = await mkdtemp(path.join(tmpdir(), 'ctrsim-refused-'));
   await writeFile(path.join(dir, 'm.ctr'), description);
   const expected = runCtrsim(await nativeCtrsim(), path.join(dir, 'm.ctr'), '');
   await rm(dir, { recursive: true });
   assert.equal(expected.status, 1);
-  assert.equal(await page.$eval('#load-status', (e) => e.textContent), expected.stderr.toString('utf8'));
+  assert.equal(await page.$eval('#load-raw', (e) => e.textContent), expected.stderr.toString('utf8'));
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });
@@ -132,14 +132,14 @@ test('a link that cannot be read, or holds too much, is ignored with a notice', 
   }
 });
 
-test('a string longer than ctrsim runs as one is refused with the reason', async () => {
+test('a string longer than ctrsim runs as one runs as its first piece, as ctrsim would', async () => {
   const page = await freshPage(link({ description: '(#, a, *, *) -> (#, =, =)\n', input: 'a'.repeat(200), tests: '', reference: '' }));
   assert.equal((await page.$eval('#input', (e) => e.value)).length, 200);
   await page.click('#end');
-  await settled(page);
-  assert.equal(await page.$eval('#verdict', (e) => e.textContent),
-    'ctrsim runs at most 128 bytes of a line as one string; this one has 200');
-  assert.equal(await traceText(page), '');
+  const status = await settled(page);
+  assert.equal(status.steps, 128);
+  assert.equal(await page.$eval('#verdict', (e) => e.textContent), 'ACCEPT');
+  assert.match(await page.$eval('#pieces-text', (e) => e.textContent), /this line of 200 bytes is 2 strings/);
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });

@@ -72,9 +72,49 @@ function chromiumPath() {
   throw new Error('no Chromium on PATH: install it (Debian package chromium) or set CHROMIUM');
 }
 
-// Headless Chromium with a fresh profile. The sandbox is turned off only
-// when running as root, where Chromium will not start with it.
-export async function launch() {
+// The browser the tests drive: CTRSIM_BROWSER=firefox for Firefox ESR
+// (over WebDriver BiDi), else Chromium.
+export const browserName = process.env.CTRSIM_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+export const inFirefox = browserName === 'firefox';
+
+function firefoxPath() {
+  if (process.env.FIREFOX) return process.env.FIREFOX;
+  for (const name of ['firefox-esr', 'firefox']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Firefox on PATH: install it (Debian package firefox-esr) or set FIREFOX');
+}
+
+// Headless Chromium (or Firefox) with a fresh profile. Chromium's sandbox is
+// turned off only when running as root, where it will not start with it.
+// Firefox over BiDi has no per-page colour scheme: `dark` starts one whose
+// pages all prefer dark.
+export async function launch({ dark = false } = {}) {
+  if (inFirefox) {
+    // Saved files go without a question into a folder of the browser's own,
+    // browser.downloads.
+    const downloads = await mkdtemp(path.join(tmpdir(), 'ctrsim-firefox-downloads-'));
+    const prefs = {
+      'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true,
+      'browser.download.folderList': 2, 'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false, 'browser.download.start_downloads_in_tmp_dir': false,
+    };
+    if (dark) prefs['layout.css.prefers-color-scheme.content-override'] = 0;
+    const browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000, extraPrefsFirefox: prefs,
+    });
+    browser.downloads = downloads;
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      await rm(downloads, { recursive: true, force: true });
+    };
+    return browser;
+  }
   const profile = await mkdtemp(path.join(tmpdir(), 'ctrsim-chromium-'));
   const args = [
     '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',

@@ -1,0 +1,92 @@
+#include "grade/grading.h"
+
+#include "check/refusal.h"
+#include "common/exit_status.h"
+#include "common/read_file.h"
+#include "lint/lint.h"
+
+namespace {
+
+Mark mark_of(uint64_t differences, uint64_t undecided) {
+    if (differences != 0) return Mark::failed;
+    return undecided != 0 ? Mark::undecided : Mark::passed;
+}
+
+void tally_marks(const Course& course, Grade& grade) {
+    const auto add = [&](Mark mark) {
+        ++(mark == Mark::passed ? grade.passed : mark == Mark::failed ? grade.failed : grade.undecided);
+    };
+    for (const LengthMark& m : grade.lengths) add(m.mark);
+    for (const LineMark& m : grade.lines) add(m.mark);
+    grade.maximum = course.items();
+    if (grade.standing != Standing::loaded) grade.failed = grade.maximum;  // every point lost
+    grade.score = course.options.all_or_nothing ? (grade.passed == grade.maximum ? grade.maximum : 0) : grade.passed;
+}
+
+void compare_lengths(const Course& course, Grade& grade) {
+    const GradeOptions& options = course.options;
+    const ComparePlan plan{
+        course.reference, grade.machine, course.alphabet, options.max_length, options.max_steps, true, 1};
+    Comparison comparison = compare_sharing_prefixes(plan);
+    for (LengthTotals& tally : comparison.lengths) {
+        LengthMark mark{std::move(tally), Mark::passed, std::nullopt, std::nullopt};
+        mark.mark = mark_of(mark.tally.differences, mark.tally.undecided);
+        grade.lengths.push_back(std::move(mark));
+    }
+    // The outcomes view the strings, which stay where they are from here on.
+    for (LengthMark& mark : grade.lengths) {
+        if (!mark.tally.first_difference) continue;
+        mark.expected = run_to_outcome(course.reference, *mark.tally.first_difference, options.max_steps);
+        mark.outcome = run_to_outcome(grade.machine, *mark.tally.first_difference, options.max_steps);
+        if (!grade.counterexample) grade.counterexample = *mark.tally.first_difference;
+    }
+}
+
+void compare_lines(const Course& course, Grade& grade) {
+    for (const GradedLine& line : course.lines) {
+        const Outcome outcome = run_to_outcome(grade.machine, line.text, course.options.max_steps);
+        const Verdict a = line.reference.verdict, b = outcome.verdict;
+        const Mark mark = mark_of(differ(a, b), undecided(a));
+        grade.lines.push_back({mark, outcome});
+        if (mark == Mark::failed && !grade.counterexample) grade.counterexample = line.text;
+    }
+}
+
+}  // namespace
+
+Grade grade_submission(const Course& course, const char* path) {
+    Grade grade;
+    grade.file = path;
+    std::string cautions;
+    Output caution_out = string_output(cautions);
+    MachineOrRefusal loaded = load_or_refuse(path, caution_out);
+    if (loaded.refusal) {
+        grade.standing = Standing::refused;
+        grade.message = refusal_message(*loaded.refusal);
+        grade.bytes = std::move(loaded.refusal->bytes);
+        grade.diagnostics = std::move(loaded.refusal->diagnostics);
+        tally_marks(course, grade);
+        return grade;
+    }
+    grade.standing = Standing::loaded;
+    grade.machine = std::move(loaded.machine);
+    if (read_file(path, grade.bytes)) grade.diagnostics = lint_description(grade.bytes);
+    build_selection(grade.machine);
+    compare_lengths(course, grade);
+    compare_lines(course, grade);
+    tally_marks(course, grade);
+    return grade;
+}
+
+Grade grade_error(const Course& course, const char* path, std::string message) {
+    Grade grade;
+    grade.file = path;
+    grade.message = std::move(message);
+    tally_marks(course, grade);
+    return grade;
+}
+
+int grade_status(const Grade& grade) {
+    if (grade.standing != Standing::loaded || grade.failed != 0) return exit_failed;
+    return grade.undecided != 0 ? exit_undecided : exit_passed;
+}

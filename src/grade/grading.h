@@ -1,0 +1,61 @@
+// Grading one submission: its standing, a mark for each length of the
+// enumeration and each graded line, and the score they give.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/compare.h"
+#include "grade/course.h"
+#include "lint/diagnostic.h"
+#include "machine/machine.h"
+#include "machine/outcome.h"
+
+// passed: the submission agrees with the reference on every string of the
+// item, each run decided on both sides. failed: some string differs, or
+// the reference decides it and the submission reaches the step bound.
+// undecided: nothing differs but the reference reaches the step bound on
+// some string; it earns no point.
+enum class Mark { passed, failed, undecided };
+
+// loaded; refused: the description does not load; error: grading it
+// stopped (a crash, or memory ran out), reported by the pool.
+enum class Standing { loaded, refused, error };
+
+struct LengthMark {
+    LengthTotals tally;
+    Mark mark;
+    // failed: the runs on the first string that differs
+    std::optional<Outcome> expected, outcome;
+};
+
+struct LineMark {
+    Mark mark;
+    Outcome outcome;  // the submission's
+};
+
+struct Grade {
+    std::string file;  // as given on the command line
+    Standing standing = Standing::error;
+    std::string message;  // refused: ctrsim's message; error: what stopped the grading
+    std::string bytes;    // the description, for showing its diagnostics
+    std::vector<Diagnostic> diagnostics;
+    Machine machine;
+    std::vector<LengthMark> lengths;  // 0 to max_length
+    std::vector<LineMark> lines;      // as Course::lines
+    // The shortest string on which the submission fails, in length-then-byte
+    // order over the enumeration, else of the first failed line.
+    std::optional<std::string> counterexample;
+    int passed = 0, failed = 0, undecided = 0;
+    int score = 0, maximum = 0;
+};
+
+Grade grade_submission(const Course& course, const char* path);
+
+// A grade for a submission whose grading stopped: nothing earned.
+Grade grade_error(const Course& course, const char* path, std::string message);
+
+// What the exit status says of it: 1 a point was lost (or it does not load),
+// 4 none was but some item is undecided, else 0.
+int grade_status(const Grade& grade);

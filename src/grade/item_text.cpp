@@ -1,0 +1,99 @@
+#include "grade/item_text.h"
+
+#include "check/outcome_text.h"
+#include "common/escape.h"
+
+std::string counted(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string expected_got(const Course& course, const Grade& grade, const Outcome& expected, const Outcome& got) {
+    const uint64_t max_steps = course.options.max_steps;
+    return "expected " + outcome_phrase(course.reference, expected, max_steps) + ", got " +
+           outcome_phrase(grade.machine, got, max_steps);
+}
+
+namespace {
+
+std::string undecided_text(const Course& course) {
+    return "the reference has no halt or loop proof within " + std::to_string(course.options.max_steps) + " steps";
+}
+
+}  // namespace
+
+const char* mark_name(Mark mark) {
+    switch (mark) {
+        case Mark::passed: return "passed";
+        case Mark::failed: return "failed";
+        case Mark::undecided: return "undecided";
+    }
+    return "";
+}
+
+const char* standing_name(Standing standing) {
+    switch (standing) {
+        case Standing::loaded: return "loaded";
+        case Standing::refused: return "refused";
+        case Standing::error: return "error";
+    }
+    return "";
+}
+
+std::string shown_string(const std::string& text) {
+    std::string out = "\"";
+    out += escape_bytes(text);
+    return out + "\"";
+}
+
+std::string item_name(const Course& course, std::size_t item) {
+    if (item <= course.options.max_length) return "strings of length " + std::to_string(item);
+    const GradedLine& line = course.lines[item - course.options.max_length - 1];
+    // The students on a platform see the tests file, not the grader's folders.
+    std::string_view file = line.file;
+    const GradebookFormat format = course.options.format;
+    if (format == GradebookFormat::gradescope || format == GradebookFormat::prairielearn)
+        file.remove_prefix(file.find_last_of('/') + 1);
+    return std::string(file) + ":" + std::to_string(line.line) + ": " + shown_string(line.text);
+}
+
+Mark item_mark(const Grade& grade, std::size_t item) {
+    if (grade.standing != Standing::loaded) return Mark::failed;
+    const std::size_t lengths = grade.lengths.size();
+    return item < lengths ? grade.lengths[item].mark : grade.lines[item - lengths].mark;
+}
+
+bool item_hidden(const Course& course, std::size_t item) {
+    return item > course.options.max_length && course.lines[item - course.options.max_length - 1].hidden;
+}
+
+std::string item_detail(const Course& course, const Grade& grade, std::size_t item) {
+    if (grade.standing == Standing::refused) return "not run: the machine does not load";
+    if (grade.standing == Standing::error) return "not run: grading stopped";
+    const Mark mark = item_mark(grade, item);
+    if (item <= course.options.max_length) {
+        const LengthMark& length = grade.lengths[item];
+        const LengthTotals& tally = length.tally;
+        switch (mark) {
+            case Mark::passed:
+                return tally.strings == 1 ? "agrees on the 1 string"
+                                          : "agrees on all " + counted(tally.strings, "string", "strings");
+            case Mark::failed:
+                return "differs on " + std::to_string(tally.differences) + " of " +
+                       counted(tally.strings, "string", "strings") + ", the first " +
+                       shown_string(*tally.first_difference) + ": " +
+                       expected_got(course, grade, *length.expected, *length.outcome);
+            case Mark::undecided:
+                return "no difference, but " + undecided_text(course) + " on " + std::to_string(tally.undecided) +
+                       " of " + counted(tally.strings, "string", "strings");
+        }
+    }
+    const std::size_t index = item - course.options.max_length - 1;
+    const GradedLine& line = course.lines[index];
+    const LineMark& result = grade.lines[index];
+    switch (mark) {
+        case Mark::passed: return std::string("agrees: ") + verdict_name(result.outcome.verdict);
+        case Mark::failed: return expected_got(course, grade, line.reference, result.outcome);
+        case Mark::undecided: return "undecided: " + undecided_text(course);
+    }
+    return "";
+}

@@ -1,0 +1,165 @@
+"""Messages and traces on a terminal: bytes of the input that are not
+printable are shown escaped (\\xHH, with \\" and \\\\ inside an escaped
+text), while through a pipe every byte stays as it is. Each case runs
+twice, with the stream on a pseudo-terminal and through a pipe.
+
+Run as: terminal.py PROGRAM_DIR
+"""
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+import tty
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from golden import HEADER, parse_error, conflict, trace  # noqa: E402
+
+GOOD = b"(#, a, *, *) -> (#, =, =)\n"
+CR_LINE = b"(#, a, *, *) -> (#, =, =)\r\n"
+ESC_TWICE = b"(#, \x1b, *, *) -> (#, =, =)\n(#, \x1b, *, *) -> (#, +, =)\n"
+# Reads any of a, \r, \xe9 and ESC.
+READS_ALL = b"(#, a, *, *) -> (#, =, =)\n(#, \r, *, *) -> (#, =, =)\n(#, \xe9, *, *) -> (#, =, =)\n" \
+            b"(#, \x1b, *, *) -> (#, =, =)\n"
+
+
+def case(name, program, stream, terminal, pipe, desc=GOOD, args=("m.ctr",), stdin=b"", files=None, status=1,
+         env=None):
+    """`stream` ("stdout" or "stderr") is on the terminal; `terminal` and
+    `pipe` are its bytes there and through a pipe. The other stream is
+    always empty."""
+    return dict(name=name, program=program, stream=stream, terminal=terminal, pipe=pipe, desc=desc, args=list(args),
+                stdin=stdin, files=files or {}, status=status, env=env or {})
+
+
+def parse_case(name, desc, line, state, shown, raw):
+    return case(name, "ctrsim", "stderr", parse_error(line, state, shown), parse_error(line, state, raw), desc=desc)
+
+
+CASES = [
+    # ctrsim's parse errors: the token text between the quotation marks.
+    parse_case("carriage return of a Windows line end", CR_LINE, 1, 7, b"\\x0D", b"\r"),
+    parse_case("the newline of a blank line", GOOD + b"\n", 3, 0, b"\\x0A", b"\n"),
+    parse_case("a lone byte of a UTF-8 character", GOOD + b"(\xc3\xa9\n", 2, 0, b"\\xC3", b"\xc3"),
+    parse_case("an escape sequence", b"(#, a, *, *) -> (\x1b[2J\n", 1, 4, b"\\x1B", b"\x1b"),
+    parse_case("a zero byte prints as empty text", b"(#, a, *, \0) -> (#, =, =)\n", 1, 3, b"", b""),
+    parse_case("printable text as it is", b"(#, ab, *, *) -> (#, =, =)\n", 1, 2, b"b", b"b"),
+    parse_case("a quotation mark alone is printable", b'(#, a, *, "\n', 1, 3, b'"', b'"'),
+    # The conflict message shows the symbol twice.
+    case("conflict on a symbol that is a control byte", "ctrsim", "stderr",
+         conflict(b"(0,\\x1B,*,*)", b"(0,\\x1B,*,*)"), conflict(b"(0,\x1b,*,*)", b"(0,\x1b,*,*)"), desc=ESC_TWICE),
+    # Standard output: the unread input of every trace line, and the symbols
+    # of the verbose listing.
+    case("trace of a string with a carriage return and a byte above 0x7F", "ctrsim", "stdout",
+         trace("#", b"a\\xE9\\x0D") + trace("#", b"\\xE9\\x0D") + trace("#", b"\\x0D") + trace("#", b"")
+         + b"----ACCEPT\n" + trace("#", b"a") + trace("#", b"") + b"----ACCEPT\n\n",
+         trace("#", b"a\xe9\r") + trace("#", b"\xe9\r") + trace("#", b"\r") + trace("#", b"")
+         + b"----ACCEPT\n" + trace("#", b"a") + trace("#", b"") + b"----ACCEPT\n\n",
+         desc=READS_ALL, stdin=b"a\xe9\r\na\n", status=0),
+    case("a long line escaped on a terminal", "ctrsim", "stdout",
+         trace("#", b"\\x1B" * 30) + b"----REJECT\n\n", trace("#", b"\x1b" * 30) + b"----REJECT\n\n",
+         stdin=b"\x1b" * 30 + b"\n", status=0),
+    case("verbose listing of a control byte", "ctrsim", "stdout",
+         b"States (number, name):\n  0, #      (start state)\nTransitions:\n  0 (#):\n"
+         b"    (#0,\\x1B,*,*) -> (#0,=,=)\n    (#0,a,*,*) -> (#0,=,=)\n" + b"Enter a string (ctrl-D to exit): \n",
+         b"States (number, name):\n  0, #      (start state)\nTransitions:\n  0 (#):\n"
+         b"    (#0,\x1b,*,*) -> (#0,=,=)\n    (#0,a,*,*) -> (#0,=,=)\n" + b"Enter a string (ctrl-D to exit): \n",
+         desc=b"(#, \x1b, *, *) -> (#, =, =)\n" + GOOD, args=("-v", "m.ctr"), status=0),
+    # The companions load as ctrsim does, with the same messages.
+    case("ctrsim-check: the parse error", "ctrsim-check", "stderr", parse_error(1, 7, b"\\x0D"),
+         parse_error(1, 7, b"\r"), desc=CR_LINE, args=("m.ctr", "t.tests"), files={"t.tests": b""}, status=3),
+    case("ctrsim-check: the reference's conflict", "ctrsim-check", "stderr",
+         conflict(b"(0,\\x1B,*,*)", b"(0,\\x1B,*,*)"), conflict(b"(0,\x1b,*,*)", b"(0,\x1b,*,*)"),
+         args=("--reference", "ref.ctr", "m.ctr"), files={"ref.ctr": ESC_TWICE}, status=3),
+    case("ctrsim-check: traces", "ctrsim-check", "stdout",
+         b'"\\x0D": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+         b"trace on the reference ref.ctr:\n" + trace("#", b"\\x0D") + trace("#", b"")[:-1] + b"  (line 2)\n"
+         b"trace on m.ctr:\n" + trace("#", b"\\x0D"),
+         b'"\\x0D": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+         b"trace on the reference ref.ctr:\n" + trace("#", b"\r") + trace("#", b"")[:-1] + b"  (line 2)\n"
+         b"trace on m.ctr:\n" + trace("#", b"\r"),
+         args=("--reference", "ref.ctr", "m.ctr", "--trace", "--alphabet", "\r", "--max-length", "1"),
+         files={"ref.ctr": READS_ALL}),
+    case("ctrsim-dot: the parse error", "ctrsim-dot", "stderr", parse_error(1, 0, b"\\xE9"),
+         parse_error(1, 0, b"\xe9"), desc=b"(\xe9\n", status=3),
+    # ctrsim-lint shows every byte escaped either way.
+    case("ctrsim-lint: the same bytes either way", "ctrsim-lint", "stdout",
+         b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
+         b" LF endings or run dos2unix\n(#, a, *, *) -> (#, =, =)\\x0D\n                         ^~~~\n",
+         b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
+         b" LF endings or run dos2unix\n(#, a, *, *) -> (#, =, =)\\x0D\n                         ^~~~\n",
+         desc=CR_LINE, env={"NO_COLOR": "1"}, status=3),
+]
+
+
+def read_terminal(master):
+    """Everything written to the terminal, up to its closing."""
+    got = b""
+    while True:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:  # the terminal is closed once everything is read
+            break
+        if not chunk:
+            break
+        got += chunk
+    return got
+
+
+def run(argv, work, stdin, env, on_terminal):
+    """Runs with stream `on_terminal` (or none) on a pseudo-terminal; returns
+    (stdout, stderr, status)."""
+    with open(os.path.join(work, "stdin"), "wb") as f:
+        f.write(stdin)
+    master, slave = pty.openpty()
+    tty.setraw(slave)  # no newline translation
+    try:
+        with open(os.path.join(work, "stdin"), "rb") as given:
+            streams = {s: (slave if s == on_terminal else subprocess.PIPE) for s in ("stdout", "stderr")}
+            process = subprocess.Popen(argv, cwd=work, env=env, stdin=given, **streams)
+            os.close(slave)
+            slave = -1
+            shown = read_terminal(master) if on_terminal else b""
+            out, err = process.communicate(timeout=30)
+    finally:
+        os.close(master)
+        if slave >= 0:
+            os.close(slave)
+    return (shown if on_terminal == "stdout" else out), (shown if on_terminal == "stderr" else err), \
+        process.returncode
+
+
+def main():
+    programs = os.path.abspath(sys.argv[1])
+    failed = 0
+    for c in CASES:
+        with tempfile.TemporaryDirectory() as work:
+            with open(os.path.join(work, "m.ctr"), "wb") as f:
+                f.write(c["desc"])
+            for name, data in c["files"].items():
+                with open(os.path.join(work, name), "wb") as f:
+                    f.write(data)
+            env = dict(os.environ, **c["env"])
+            argv = [os.path.join(programs, c["program"])] + [os.fsencode(a) for a in c["args"]]
+            other = "stderr" if c["stream"] == "stdout" else "stdout"
+            for side, on_terminal, want in (("terminal", c["stream"], c["terminal"]), ("pipe", None, c["pipe"])):
+                out, err, status = run(argv, work, c["stdin"], env, on_terminal)
+                got = {"stdout": out, "stderr": err}
+                problems = []
+                if got[c["stream"]] != want:
+                    problems.append("%s differs\n  expected: %r\n  actual:   %r" % (c["stream"], want, got[c["stream"]]))
+                if got[other]:
+                    problems.append("%s not empty: %r" % (other, got[other]))
+                if status != c["status"]:
+                    problems.append("status %d, expected %d" % (status, c["status"]))
+                if problems:
+                    failed += 1
+                    print("FAIL %s (%s)" % (c["name"], side))
+                    for p in problems:
+                        print("  " + p)
+    print("%d cases on a terminal and through a pipe, %d failed" % (len(CASES), failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
