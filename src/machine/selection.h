@@ -81,7 +81,7 @@ constexpr uint32_t move_strides = 64;  // starts a round of a stride (strides.h)
 void build_selection(Machine& machine, bool strides = true, std::size_t shared_budget = shared_move_budget);
 
 // The most moves of the tables that ctrsim builds for its traces when it
-// loads a machine: 256 KiB, built in a fraction of a millisecond. Larger
+// loads a machine: 256 KiB, built in about half a millisecond. Larger
 // ones would cost a load more than the trace gains (a chain of 10^6 states
 // needs 8 million moves: half as much time again and 57 MB more).
 constexpr std::size_t trace_selection_moves = std::size_t{1} << 15;
