@@ -19,11 +19,18 @@ function element(tag, attributes = {}, text = '') {
   return e;
 }
 
-// A copy of the diagram's <svg> as a file, at its own size whatever the
-// zoom: the marks drawn into it when `marks`, else left out; the page's own
-// classes dropped.
+// A copy of the diagram's <svg> as a file: the marks drawn into it when
+// `marks`, else left out; the page's own classes dropped.
 export function svgText(svg, marks) {
   const copy = svg.cloneNode(true);
+  // The drawing at its own size, which Graphviz gives in points, not at the
+  // page's zoom.
+  const box = (copy.getAttribute('viewBox') ?? '').split(/\s+/).map(Number);
+  if (box.length === 4 && box[2] > 0 && box[3] > 0) {
+    copy.setAttribute('width', `${box[2]}pt`);
+    copy.setAttribute('height', `${box[3]}pt`);
+  }
+  copy.removeAttribute('style');
   for (const node of copy.querySelectorAll('.current')) {
     if (marks) {
       for (const shape of node.querySelectorAll('ellipse, polygon')) {
@@ -49,13 +56,6 @@ export function svgText(svg, marks) {
       marked.setAttribute('font-weight', 'bold');
     }
     marked.classList.remove('taken');
-  }
-  // Graphviz's own size, in points, which the page's zoom replaces.
-  copy.removeAttribute('style');
-  const box = (copy.getAttribute('viewBox') ?? '').split(/\s+/).map(Number);
-  if (box.length === 4 && box[2] > 0 && box[3] > 0) {
-    copy.setAttribute('width', `${box[2]}pt`);
-    copy.setAttribute('height', `${box[3]}pt`);
   }
   copy.setAttribute('xmlns', SVG_NS);
   return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(copy)}\n`;

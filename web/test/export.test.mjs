@@ -1,17 +1,18 @@
-// The diagram's exports, each handed to the browser as a download and opened
-// back: the SVG parsed, with the marks of a run in progress drawn in or left
-// out; the PNG decoded to its pixels; the TikZ equal to the native
-// ctrsim-dot's picture of the same machine placed by the same Graphviz (run
-// here in node).
+// The diagram's exports, each saved as a download and opened back: the SVG
+// parsed, with the marks of a run in progress drawn in or left out; the PNG
+// decoded to its pixels; the TikZ equal to the native ctrsim-dot's picture
+// of the same machine placed by the same Graphviz (run here in node).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { access, mkdtemp, readdir, rm, writeFile } from 'node:fs/promises';
+import { access, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { instance } from '@viz-js/viz';
-import { usePage, openPage, settled, typeInput, chooseExample, examplesDir, root } from './support.mjs';
+import {
+  usePage, openPage, settled, typeInput, chooseExample, examplesDir, root, inFirefox,
+} from './support.mjs';
 
 const shared = usePage({ open: false });
 
@@ -34,40 +35,37 @@ async function openMenu(page) {
   if (!(await page.$eval('#export details', (d) => d.open))) await page.click('#export summary');
 }
 
-// Keeps, instead of saving them, the files that the page hands to the
-// browser to download: the blob of each object URL, taken when a link to it
-// with a download name is clicked. The same in every browser, and no file
-// lands in a downloads folder.
-const catchDownloads = (page) => page.evaluate(() => {
-  const blobs = new Map();
-  const make = URL.createObjectURL.bind(URL);
-  URL.createObjectURL = (blob) => {
-    const url = make(blob);
-    blobs.set(url, blob);
-    return url;
-  };
-  window.testDownloads = [];
-  HTMLAnchorElement.prototype.click = function click() {
-    const blob = blobs.get(this.href);
-    if (!this.download || !blob) throw new Error('a link that is no download was clicked');
-    const name = this.download;
-    window.testDownloads.push(blob.arrayBuffer().then((b) => ({ name, bytes: [...new Uint8Array(b)] })));
-  };
-});
-
-// Clicks an item of the Export menu and returns the file that the page
-// hands to the browser, its name and its bytes.
+// Clicks an item of the Export menu and returns the bytes of the file that
+// the browser saves.
 async function save(page, id) {
-  await page.evaluate(() => { window.testDownloads = []; });
-  await page.$eval('#export-status', (e) => { e.textContent = ''; });
-  await openMenu(page);
-  await page.click(`#${id}`);
-  await page.waitForFunction(() => document.getElementById('export-status').textContent !== '', { timeout: 20000 });
-  const status = await page.$eval('#export-status', (e) => e.textContent);
-  assert.match(status, /^Saved machine\./);
-  const files = await page.evaluate(() => Promise.all(window.testDownloads));
-  assert.equal(files.length, 1);
-  return { name: files[0].name, bytes: Buffer.from(files[0].bytes) };
+  // Firefox saves into its own folder (support.mjs), emptied first;
+  // Chromium into one named over CDP.
+  const folder = inFirefox ? page.browser().downloads : await mkdtemp(path.join(tmpdir(), 'ctrsim-export-'));
+  try {
+    if (inFirefox) {
+      for (const name of await readdir(folder)) await rm(path.join(folder, name), { force: true });
+    } else {
+      const session = await page.browser().target().createCDPSession();
+      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    }
+    await openMenu(page);
+    await page.click(`#${id}`);
+    const started = Date.now();
+    for (;;) {
+      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload') && !n.endsWith('.part'));
+      if (names.length > 0) {
+        const status = await page.$eval('#export-status', (e) => e.textContent);
+        assert.match(status, /^Saved machine\./);
+        return { name: names[0], bytes: await readFile(path.join(folder, names[0])) };
+      }
+      const status = await page.$eval('#export-status', (e) => e.textContent);
+      if (status.startsWith('Cannot')) throw new Error(status);
+      if (Date.now() - started > 20000) throw new Error(`nothing was saved by ${id}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  } finally {
+    if (!inFirefox) await rm(folder, { recursive: true, force: true });
+  }
 }
 
 // The SVG parsed by the browser: its nodes' names, and the colours of what
@@ -139,7 +137,6 @@ function count({ pixels }, [r, g, b]) {
 
 test('SVG and PNG: the diagram with the marks of a run, or without them', async () => {
   const page = await openPage(shared.browser, shared.server.url);
-  await catchDownloads(page);
   await chooseExample(page, 'anb2n');
   await typeInput(page, 'aabbbb');
   for (let i = 0; i < 3; ++i) await page.click('#step');
@@ -153,9 +150,7 @@ test('SVG and PNG: the diagram with the marks of a run, or without them', async 
     root: 'http://www.w3.org/2000/svg svg', names: ['#', '#d', '#b'], marked: 1, taken: 1, classes: 0,
   });
   const png = decodePng((await save(page, 'export-png')).bytes);
-  // Graphviz's size in points, whatever the page's zoom.
-  await page.click('#zoom-in');
-  const svgSize = await page.$eval('#diagram svg', (s) => s.getAttribute('viewBox').split(' ').slice(2).map((n) => Number(n) * 4 / 3));
+  const svgSize = await page.$eval('#diagram svg', (s) => [s.width.baseVal.value, s.height.baseVal.value]);
   // Twice the size in CSS pixels, which the image takes as whole numbers.
   assert.ok(Math.abs(png.width - svgSize[0] * 2) <= 2 && Math.abs(png.height - svgSize[1] * 2) <= 2,
     `${png.width} x ${png.height} for ${svgSize}`);
@@ -181,7 +176,6 @@ test('TikZ: what ctrsim-dot writes for the same machine and layout, for every ex
   const program = await nativeDot();
   const graphviz = await instance();
   const page = await openPage(shared.browser, shared.server.url);
-  await catchDownloads(page);
   const work = await mkdtemp(path.join(tmpdir(), 'ctrsim-tikz-'));
   try {
     const names = (await readdir(examplesDir)).filter((n) => n.endsWith('.ctr')).sort();
