@@ -190,7 +190,8 @@ try {
   const pairs = [
     { name: 'anbn against a variant of itself, over "ab" up to length 18 (524,287 strings)', description: variant, reference: anbn, alphabet: 'ab', length: 18 },
     { name: 'equal_ab against itself, over "ab" up to length 21 (4,194,303 strings)', description: equalAb, reference: equalAb, alphabet: 'ab', length: 21 },
-    { name: 'a machine that never halts against anbn, over "ab" up to length 10 (2,047 strings)', description: NEVER_HALTS, reference: anbn, alphabet: 'ab', length: 10 },
+    { name: 'a machine that never halts against anbn, over "ab" up to length 10 (stops at the first difference)', description: NEVER_HALTS, reference: anbn, alphabet: 'ab', length: 10 },
+    { name: 'a machine that never halts against itself, over "ab" up to length 10 (2,047 strings, each to the step bound)', description: NEVER_HALTS, reference: NEVER_HALTS, alphabet: 'ab', length: 10 },
   ];
   const check = await ctrsimCheck();
   const comparisons = [];

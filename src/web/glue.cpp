@@ -300,9 +300,17 @@ const char* web_tikz(const char* layout_text, std::size_t layout_size, int stand
     return give(answer_text + "}");
 }
 
-// Grades "accept STRING" / "reject STRING" lines on the description last
-// analysed, each run bounded by `max_steps`.
-const char* web_grade(const char* text, std::size_t size, double max_steps) {
+}  // extern "C"
+
+namespace {
+
+// Grades the `count` cases from case `first` (from 0) of "accept STRING" /
+// "reject STRING" lines on the description last analysed, each run bounded
+// by `max_steps`; with `sliced`, the answer also gives the number of cases
+// in all, "cases".
+const char* grade(std::string_view tests, uint64_t max_steps, uint64_t first, uint64_t count, bool sliced) {
+    const char* text = tests.data();
+    const std::size_t size = tests.size();
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
     // Every malformed line first, as ctrsim-check reports them; then the
     // cases, read again.
@@ -319,10 +327,11 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
     std::string out = "{";
     json_key(out, "results");
     out += '[';
-    uint64_t passed = 0, graded = 0;
+    uint64_t passed = 0, graded = 0, cases = 0;
     reader = read_tests_in(bytes(text, size));
-    while (next_test(reader, test, error) == TestRead::test) {
-        const Outcome outcome = run_to_outcome(machine, test.text, whole(max_steps));
+    for (; next_test(reader, test, error) == TestRead::test; ++cases) {
+        if (cases < first || cases - first >= count) continue;
+        const Outcome outcome = run_to_outcome(machine, test.text, max_steps);
         const bool ok = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         passed += ok ? 1 : 0;
         ++graded;
@@ -335,7 +344,7 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
         json_key(out, "text");
         json_string(out, test.text);
         json_key(out, "got");
-        json_string(out, verdict_text(machine, outcome, whole(max_steps)));
+        json_string(out, verdict_text(machine, outcome, max_steps));
         json_key(out, "passed");
         out += ok ? "true" : "false";
         out += '}';
@@ -345,7 +354,27 @@ const char* web_grade(const char* text, std::size_t size, double max_steps) {
     json_number(out, passed);
     json_key(out, "failed");
     json_number(out, graded - passed);
+    if (sliced) {
+        json_key(out, "cases");
+        json_number(out, cases);
+    }
     return give(out + "}");
+}
+
+}  // namespace
+
+extern "C" {
+
+// Grades "accept STRING" / "reject STRING" lines on the description last
+// analysed, each run bounded by `max_steps`.
+const char* web_grade(const char* text, std::size_t size, double max_steps) {
+    return grade(bytes(text, size), whole(max_steps), 0, UINT64_MAX, false);
+}
+
+// The same for the `count` cases from case `first`, with the number of
+// cases in all: the page grades in slices and reports progress between them.
+const char* web_grade_slice(const char* text, std::size_t size, double max_steps, double first, double count) {
+    return grade(bytes(text, size), whole(max_steps), whole(first), whole(count), true);
 }
 
 // Compares the description last analysed with `reference` on every string

@@ -190,7 +190,8 @@ async function main() {
     diagram: $('diagram'),
     draw,
     engine,
-    machine: () => (analysed.text === machine.text() && analysed.answer?.loaded
+    // The text as a file, with its final newline, as the core read it.
+    machine: () => (analysed.text === machineText() && analysed.answer?.loaded
       ? { description: analysed.text, dot: analysed.answer.dot } : null),
   });
 

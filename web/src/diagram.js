@@ -103,6 +103,17 @@ export function createDiagram(container) {
     marked.push([element, name]);
   }
 
+  // Scrolls the drawing (not the page) so that the current state is in
+  // sight, when the drawing is larger than its box.
+  function keepInView(element) {
+    if (!drag && (container.scrollWidth > container.clientWidth || container.scrollHeight > container.clientHeight)) {
+      const box = container.getBoundingClientRect();
+      const at = element.getBoundingClientRect();
+      if (at.left < box.left || at.right > box.right) container.scrollLeft += at.left - box.left - (box.width - at.width) / 2;
+      if (at.top < box.top || at.bottom > box.bottom) container.scrollTop += at.top - box.top - (box.height - at.height) / 2;
+    }
+  }
+
   return {
     show(svgText) {
       const made = safeSvg(svgText);
@@ -111,8 +122,6 @@ export function createDiagram(container) {
       const box = (svg.getAttribute('viewBox') ?? '').split(/\s+/).map(Number);
       natural = box.length === 4 && box[2] > 0 && box[3] > 0
         ? { width: box[2] * PX_PER_PT, height: box[3] * PX_PER_PT } : null;
-      svg.removeAttribute('width');
-      svg.removeAttribute('height');
       nodes = new Map();
       edges = new Map();
       marked = [];
@@ -150,7 +159,10 @@ export function createDiagram(container) {
       clearMarks();
       if (state !== null && state !== undefined) {
         const node = nodes.get(`s${state}`);
-        if (node) mark(node, 'current');
+        if (node) {
+          mark(node, 'current');
+          keepInView(node);
+        }
       }
       if (taken) {
         const edge = edges.get(`s${taken.from}->s${taken.to}`);

@@ -40,6 +40,11 @@ const theme = EditorView.theme({
 });
 
 const dark = window.matchMedia('(prefers-color-scheme: dark)');
+// The editor's own colour scheme, so that its scroll bars follow the page's.
+const scheme = (isDark) => [EditorView.darkTheme.of(isDark), EditorView.theme({
+  '&': { colorScheme: isDark ? 'dark' : 'light' },
+  '.cm-scroller': { scrollbarColor: 'var(--muted) var(--bg)' },
+})];
 
 // A byte column (from 1) of a line to a position in the document: the core
 // counts bytes of UTF-8, the editor UTF-16 units.
@@ -67,7 +72,7 @@ export function createEditor({ parent, doc, label, height = '26rem', onChange, l
     highlightActiveLine(),
     descriptionLanguage(),
     theme,
-    darkness.of(EditorView.darkTheme.of(dark.matches)),
+    darkness.of(scheme(dark.matches)),
     keymap.of([...defaultKeymap, ...historyKeymap, ...lintKeymap]),
     EditorView.contentAttributes.of({ 'aria-label': label, spellcheck: 'false' }),
     fired,
@@ -78,7 +83,7 @@ export function createEditor({ parent, doc, label, height = '26rem', onChange, l
   if (lint) extensions.push(linter(lint, { delay: lintDelay }), lintGutter());
   const view = new EditorView({ parent: shadow, root: shadow, state: EditorState.create({ doc, extensions }) });
   dark.addEventListener('change', () => {
-    view.dispatch({ effects: darkness.reconfigure(EditorView.darkTheme.of(dark.matches)) });
+    view.dispatch({ effects: darkness.reconfigure(scheme(dark.matches)) });
   });
   return {
     view,

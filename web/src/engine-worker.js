@@ -81,9 +81,23 @@ const operations = {
   lint: (engine, { description }) => json(engine, 'web_lint', description),
   config: (engine, { step }) => json(engine, 'web_config', step),
   trace: (engine, { from, to }) => text(engine, 'web_trace', from, to),
-  grade: (engine, { description, tests, maxSteps }) => {
+  // In slices of about a fiftieth of the cases, each followed by a report
+  // of the cases graded so far.
+  grade: (engine, { description, tests, maxSteps }, report) => {
     useDescription(engine, description);
-    return json(engine, 'web_grade', tests, maxSteps);
+    const bytes = encoder.encode(tests);
+    const answer = { results: [], passed: 0, failed: 0 };
+    for (let first = 0, slice = 64; ;) {
+      const part = json(engine, 'web_grade_slice', bytes, maxSteps, first, slice);
+      if (part.error) return part;
+      answer.results.push(...part.results);
+      answer.passed += part.passed;
+      answer.failed += part.failed;
+      first += slice;
+      if (first >= part.cases) return answer;
+      report({ graded: first, cases: part.cases });
+      slice = Math.max(slice, Math.ceil(part.cases / 50));
+    }
   },
   tikz: (engine, { description, layout, standalone }) => {
     useDescription(engine, description);
@@ -136,7 +150,7 @@ self.onmessage = async (event) => {
     const engine = await ready;
     let result;
     if (op === 'run') result = await run(engine, args, (progress) => self.postMessage({ id, progress }));
-    else if (operations[op]) result = operations[op](engine, args);
+    else if (operations[op]) result = operations[op](engine, args, (progress) => self.postMessage({ id, progress }));
     else throw new Error(`unknown request ${op}`);
     self.postMessage({ id, result });
   } catch (error) {

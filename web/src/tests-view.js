@@ -18,19 +18,24 @@ export function createTestsView({ checker, prepare, description, reference, boun
   // One check at a time; while it runs, its place shows the time it has
   // taken and Cancel is offered.
   let running = null;
+  // `work(progress)`: progress(words) adds how far it has come.
   async function checking(place, button, what, work) {
     if (running) cancel();
     const started = performance.now();
+    let far = '';
     const show = () => {
       place.className = place.classList[0];
-      place.textContent = `${what}… ${((performance.now() - started) / 1000).toFixed(1)} s`;
+      place.textContent = `${what}… ${far}${((performance.now() - started) / 1000).toFixed(1)} s`;
     };
     show();
     const mine = { place, button, ticker: setInterval(show, 200) };
     running = mine;
     button.hidden = false;
     try {
-      await work();
+      await work((words) => {
+        far = `${words}, `;
+        if (running === mine) show();
+      });
     } catch (error) {
       if (running === mine || error.message !== 'cancelled') {
         place.textContent = error.message === 'cancelled'
@@ -59,9 +64,10 @@ export function createTestsView({ checker, prepare, description, reference, boun
 
   async function grade() {
     clearResults();
-    await checking(el.summary, el.cancels[0], 'Grading', async () => {
+    await checking(el.summary, el.cancels[0], 'Grading', async (progress) => {
       await loaded();
-      const answer = await checker.call('grade', { description: description(), tests: el.text.value, maxSteps: bound() });
+      const answer = await checker.call('grade', { description: description(), tests: el.text.value, maxSteps: bound() },
+        (p) => progress(`${number(p.graded)} of ${count(p.cases, 'case')}`));
       if (answer.error) {
         el.summary.textContent = answer.error;
         return;

@@ -72,12 +72,12 @@ export function restartable(name) {
   let current = null;
   let worker = null;
   return {
-    async call(op, args = {}) {
+    async call(op, args = {}, onProgress = null) {
       if (!current) {
         worker = await startWorker(name);
         current = connect(worker);
       }
-      return current.call(op, args);
+      return current.call(op, args, onProgress);
     },
     cancel() {
       worker?.terminate();

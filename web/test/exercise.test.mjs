@@ -25,21 +25,25 @@ const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, ,
 
 const finished = (id) => `!/^(Comparing…|Checking |Grading…|$)/.test(document.getElementById('${id}').textContent)`;
 
-test('a machine that never halts is compared within a second; a long comparison is cancelled while stepping goes on', async () => {
+test('a machine that never halts is compared to the end; a long comparison is cancelled while stepping goes on', async () => {
   const page = await freshPage();
   await page.evaluate((text) => window.ctrsimPage.setText(text), NEVER_HALTS);
   await quiet(page);
   await page.evaluate(async (file) => window.ctrsimPage.setReferenceText(file), await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8'));
-  const t0 = Date.now();
   await page.click('#compare');
   await page.waitForFunction(finished('compare-result'), { timeout: 20000, polling: 20 });
-  const took = Date.now() - t0;
-  assert.ok(took < 1000, `${took} ms`);
-  assert.match(await page.$eval('#compare-result', (e) => e.textContent), /2,047 strings over "ab" up to length 10|counterexample/);
+  // The reference decides every string; the machine reaches the step bound
+  // on the empty one already.
+  assert.match(await page.$eval('#compare-result', (e) => e.textContent), /^Shortest counterexample over "ab" up to length 10: ""\n  reference: {4}ACCEPT\n  this machine: UNKNOWN/);
 
-  // Over three symbols up to length 20 there are billions of strings.
-  await page.$eval('#compare-alphabet', (e) => { e.value = 'abc'; });
-  await page.$eval('#compare-length', (e) => { e.value = '20'; });
+  // equal_ab against itself up to length 30: two billion strings, no
+  // difference to stop at, and few prefixes decided early.
+  const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
+  await page.evaluate((text) => window.ctrsimPage.setText(text), equalAb);
+  await quiet(page);
+  await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), equalAb);
+  await page.$eval('#compare-alphabet', (e) => { e.value = 'ab'; });
+  await page.$eval('#compare-length', (e) => { e.value = '30'; });
   await page.click('#compare');
   await page.waitForFunction(() => /^Comparing… \d/.test(document.getElementById('compare-result').textContent));
   assert.equal(await page.$eval('#compare-cancel', (e) => e.hidden), false);
@@ -57,6 +61,26 @@ test('a machine that never halts is compared within a second; a long comparison 
   await page.click('#compare');
   await page.waitForFunction(finished('compare-result'), { timeout: 20000 });
   assert.match(await page.$eval('#compare-result', (e) => e.textContent), /up to length 4/);
+  assert.deepEqual(await page.problems(), []);
+  await page.closeContext();
+});
+
+test('grading a long list reports how far it has come', async () => {
+  const page = await freshPage();
+  await chooseExample(page, 'anbn');
+  const cases = Array.from({ length: 5000 }, (_, i) => `${i % 2 ? 'reject' : 'accept'} ${'a'.repeat(i % 40)}${'b'.repeat(i % 40)}`);
+  await page.$eval('#tests-text', (e, text) => { e.value = text; }, cases.join('\n'));
+  await page.evaluate(() => {
+    window.__seen = [];
+    new MutationObserver(() => window.__seen.push(document.getElementById('grade-summary').textContent))
+      .observe(document.getElementById('grade-summary'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#grade');
+  await page.waitForFunction(finished('grade-summary'), { timeout: 30000 });
+  assert.equal(await page.$eval('#grade-summary', (e) => e.textContent), '2,500 passed, 2,500 failed');
+  const seen = await page.evaluate(() => window.__seen);
+  assert.ok(seen.some((t) => /^Grading… [\d,]+ of 5,000 cases, \d+\.\d s$/.test(t)), JSON.stringify(seen.slice(0, 5)));
+  assert.equal(await page.$$eval('#grade-results li', (items) => items.length), 5000);
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });

@@ -10,7 +10,9 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { instance } from '@viz-js/viz';
-import { usePage, openPage, settled, typeInput, chooseExample, examplesDir, root } from './support.mjs';
+import {
+  usePage, openPage, settled, typeInput, chooseExample, examplesDir, root, inFirefox,
+} from './support.mjs';
 
 const shared = usePage({ open: false });
 
@@ -36,15 +38,21 @@ async function openMenu(page) {
 // Clicks an item of the Export menu and returns the bytes of the file that
 // the browser saves.
 async function save(page, id) {
-  const folder = await mkdtemp(path.join(tmpdir(), 'ctrsim-export-'));
+  // Firefox saves into its own folder (support.mjs), emptied first;
+  // Chromium into one named over CDP.
+  const folder = inFirefox ? page.browser().downloads : await mkdtemp(path.join(tmpdir(), 'ctrsim-export-'));
   try {
-    const session = await page.browser().target().createCDPSession();
-    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    if (inFirefox) {
+      for (const name of await readdir(folder)) await rm(path.join(folder, name), { force: true });
+    } else {
+      const session = await page.browser().target().createCDPSession();
+      await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    }
     await openMenu(page);
     await page.click(`#${id}`);
     const started = Date.now();
     for (;;) {
-      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload'));
+      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload') && !n.endsWith('.part'));
       if (names.length > 0) {
         const status = await page.$eval('#export-status', (e) => e.textContent);
         assert.match(status, /^Saved machine\./);
@@ -56,7 +64,7 @@ async function save(page, id) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   } finally {
-    await rm(folder, { recursive: true, force: true });
+    if (!inFirefox) await rm(folder, { recursive: true, force: true });
   }
 }
 

@@ -196,8 +196,17 @@ test('labels are 12 px at least at the default zoom, and the zoom buttons work',
       return { fits: svg.width <= d.clientWidth && svg.height <= d.clientHeight };
     });
     assert.ok(box.fits);
-    // No field of the run panel is cut at this width, even at a long run.
+    // No field of the run panel is cut at this width, even at a long run;
+    // at the default zoom the drawing follows the current state.
+    for (let i = 0; i < 4; ++i) await page.click('#zoom-in');
+    await page.$eval('#diagram', (d) => { d.scrollLeft = 0; d.scrollTop = 0; });
     await setBoundAndRun(page);
+    const inSight = await page.$eval('#diagram', (d) => {
+      const box = d.getBoundingClientRect();
+      const node = d.querySelector('g.node.current').getBoundingClientRect();
+      return node.left >= box.left && node.right <= box.right && node.top >= box.top && node.bottom <= box.bottom;
+    });
+    assert.ok(inSight, `${width} px: the current state is out of sight`);
     const clipped = await page.$$eval('.config dd, .controls > *, #load-status', (items) =>
       items.filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.id || e.className));
     assert.deepEqual(clipped, [], `${width} px`);

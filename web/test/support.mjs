@@ -95,11 +95,25 @@ function firefoxPath() {
 // pages all prefer dark.
 export async function launch({ dark = false } = {}) {
   if (inFirefox) {
-    const prefs = { 'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true };
+    // Saved files go without a question into a folder of the browser's own,
+    // browser.downloads.
+    const downloads = await mkdtemp(path.join(tmpdir(), 'ctrsim-firefox-downloads-'));
+    const prefs = {
+      'dom.events.asyncClipboard.readText': true, 'dom.events.testing.asyncClipboard': true,
+      'browser.download.folderList': 2, 'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false, 'browser.download.start_downloads_in_tmp_dir': false,
+    };
     if (dark) prefs['layout.css.prefers-color-scheme.content-override'] = 0;
-    return puppeteer.launch({
+    const browser = await puppeteer.launch({
       browser: 'firefox', executablePath: firefoxPath(), headless: true, protocolTimeout: 120000, extraPrefsFirefox: prefs,
     });
+    browser.downloads = downloads;
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close();
+      await rm(downloads, { recursive: true, force: true });
+    };
+    return browser;
   }
   const profile = await mkdtemp(path.join(tmpdir(), 'ctrsim-chromium-'));
   const args = [
