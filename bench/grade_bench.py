@@ -7,13 +7,14 @@ memory of the grading process and of the largest grading child for 100,
 Run as: grade_bench.py CTRSIM_GRADE EXAMPLES_DIR WORKDIR [RUNS]
 The submissions are variants of the reference: the same language written
 otherwise, and machines with one transition changed, dropped or added (which
-loop, halt early or run long). Each time is the best of RUNS runs.
+loop, halt early or run long). The time with all cores is the best of RUNS
+runs; the one with one job, a minute of steady work, of one.
 """
 import os
 import random
-import resource
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "property"))
@@ -29,17 +30,9 @@ def make_class(examples, work, count):
     rng = random.Random(500)
     with open(os.path.join(examples, "equal_ab.ctr"), "rb") as f:
         records = generated_machines.parse(f.read())
-    folder = os.path.join(work, "class")
-    os.makedirs(folder, exist_ok=True)
-    paths = []
-    for i, text in enumerate(generated_machines.variant_class(rng, records, count, right=RIGHT)):
-        path = os.path.join(folder, "s%04d.ctr" % i)
-        with open(path, "wb") as f:
-            f.write(text)
-        paths.append(path)
+    paths = generated_machines.write_class(rng, records, os.path.join(work, "class"), count, right=RIGHT)
     tests = os.path.join(work, "grade.tests")
-    with open(tests, "wb") as f:
-        f.write(generated_machines.equal_ab_lines(rng, 200, 40))
+    generated_machines.write_equal_ab_lines(rng, tests, 200, 40)
     return paths, tests
 
 
@@ -57,19 +50,30 @@ def hwm_kib(pid):
 
 def grade_once(command):
     """Wall seconds, the grading process's own peak resident set (its high
-    water mark, sampled until it ends), and the gradebook."""
-    start = time.perf_counter()
-    run = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    peak = 0
-    out = b""
-    while run.poll() is None:
-        peak = max(peak, hwm_kib(run.pid))
-        out += run.stdout.read1(1 << 20) if run.stdout else b""
-    out += run.stdout.read()
-    elapsed = time.perf_counter() - start
-    if run.returncode not in (0, 1, 4):
-        raise RuntimeError("%r: status %d" % (command[:6], run.returncode))
-    return elapsed, peak, out
+    water mark, sampled until it ends), that of the largest process of the
+    grading (GNU time's, which covers the grading children), and the
+    gradebook."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        run = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report.name] + command, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL)
+        peak = 0
+        out = b""
+        while run.poll() is None:
+            try:
+                with open("/proc/%d/task/%d/children" % (run.pid, run.pid)) as f:
+                    grading = [int(pid) for pid in f.read().split()]
+            except OSError:
+                grading = []
+            for pid in grading:
+                peak = max(peak, hwm_kib(pid))
+            out += run.stdout.read1(1 << 20) if run.stdout else b""
+        out += run.stdout.read()
+        elapsed = time.perf_counter() - start
+        if run.returncode not in (0, 1, 4):
+            raise RuntimeError("%r: status %d" % (command[:6], run.returncode))
+        largest = int(report.read().split()[-1])
+    return elapsed, peak, largest, out
 
 
 def main():
@@ -85,8 +89,8 @@ def main():
     books = set()
     for jobs in (1, cores):
         best = None
-        for _ in range(runs):
-            elapsed, _, out = grade_once(base + ["--jobs", str(jobs)] + paths[:500])
+        for _ in range(runs if jobs != 1 else 1):
+            elapsed, _, _, out = grade_once(base + ["--jobs", str(jobs)] + paths[:500])
             books.add(out)
             best = elapsed if best is None else min(best, elapsed)
         times[jobs] = best
@@ -95,14 +99,12 @@ def main():
     rows.append(("speed-up with %d cores" % cores, "%.1fx" % (times[1] / times[cores]),
                  "the same gradebook: %s" % ("yes" if len(books) == 1 else "NO")))
     for count in (100, 500, 2000):
-        _, peak, out = grade_once(base + paths[:count])
-        rows.append(("%d submissions: the grading process's peak" % count, "%.1f MiB" % (peak / 1024),
-                     "gradebook of %d KiB" % (len(out) // 1024)))
-    children = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    rows.append(("the largest process of all runs, peak", "%.1f MiB" % (children / 1024), "a grading child or the parent"))
+        _, peak, largest, out = grade_once(base + paths[:count])
+        rows.append(("%d submissions: peak of the grading process" % count, "%.1f MiB" % (peak / 1024),
+                     "of the largest of its processes %.1f MiB; gradebook of %d KiB" % (largest / 1024, len(out) // 1024)))
 
     width = max(len(r[0]) for r in rows)
-    print("%-*s  %-10s  %s" % (width, "ctrsim-grade (best of %d)" % runs, "value", "note"))
+    print("%-*s  %-10s  %s" % (width, "ctrsim-grade (all cores: best of %d)" % runs, "value", "note"))
     for name, value, note in rows:
         print("%-*s  %-10s  %s" % (width, name, value, note))
 

@@ -14,7 +14,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import seeds  # noqa: E402
 
-HARNESSES = {"compare": seeds.compare_seeds, "glue": seeds.glue_seeds}
+HARNESSES = {"compare": seeds.compare_seeds, "glue": seeds.glue_seeds, "tests_file": seeds.tests_seeds,
+             "grade": seeds.grade_seeds}
 
 
 def main():

@@ -2,9 +2,9 @@
 examples), so that every case added there seeds the campaigns too.
 
 Run as: seeds.py OUTDIR
-Writes OUTDIR/compare, OUTDIR/glue and OUTDIR/tests, one file a seed, in
-the formats of fuzz/harness/*.cpp: header bytes, then fields separated by
-the line "%%".
+Writes OUTDIR/compare, OUTDIR/glue, OUTDIR/tests_file and OUTDIR/grade, one
+file a seed, in the formats of fuzz/harness/*.cpp: header bytes, then
+fields separated by the line "%%".
 """
 import glob
 import hashlib
@@ -77,8 +77,30 @@ def glue_seeds():
         line = c["stdin"].split(b"\n")[0][:200]
         tests = c["files"].get("t.tests", b"")
         reference = c["files"].get("ref.ctr", b"")
-        fields = [c["desc"], line, tests, reference, alphabet]
+        layout = c["files"].get(option(c["args"], "--layout", ""), b"")  # Graphviz's plain output
+        fields = [c["desc"], line, tests, reference, alphabet, layout]
         yield bytes([steps & 255, steps >> 8, 7, length]) + SEPARATOR.join(fields)
+
+
+def grade_seeds():
+    """The classes of the golden cases of ctrsim-grade: the reference, its
+    tests and the submissions; the first one also with a huge submission."""
+    for i, c in enumerate(load_cases(os.path.join(ROOT, "tests", "golden", "cases_grade.py"))):
+        args = c["args"]
+        if option(args, "--reference") != "{desc}":
+            continue
+        files = dict(c["files"], **{"m.ctr": c["desc"]})
+        tests_name = option(args, "--tests")
+        tests = files.get(tests_name, b"")
+        submissions = [files[a] for a in args if a in files and a not in (tests_name, option(args, "--hidden-tests"))]
+        length = number(option(args, "--max-length"), 3) % 4
+        steps = number(option(args, "--max-steps"), 1 << 15)
+        flags = (8 if tests_name else 0) | (2 if option(args, "--format") == "json" else 0)
+        header = bytes([length, max(0, min(11, steps.bit_length() - 5)), flags, 1, 0])
+        fields = [c["desc"], tests] + submissions[:8]
+        yield header + SEPARATOR.join(fields)
+        if i == 0:
+            yield bytes([length, 11, flags | 1, 3, 0]) + SEPARATOR.join(fields)
 
 
 def tests_seeds():
@@ -99,7 +121,8 @@ def write(directory, seeds):
 
 def main():
     out = sys.argv[1]
-    for name, seeds in (("compare", compare_seeds()), ("glue", glue_seeds()), ("tests", tests_seeds())):
+    for name, seeds in (("compare", compare_seeds()), ("glue", glue_seeds()), ("tests_file", tests_seeds()),
+                        ("grade", grade_seeds())):
         print("%s: %d seeds" % (name, write(os.path.join(out, name), seeds)))
 
 

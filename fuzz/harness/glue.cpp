@@ -1,11 +1,13 @@
 // The page's glue, fuzzed natively (no Emscripten): the fuzzer's bytes give
 // a description (field 0), an input line (1), a tests file (2), a reference
-// (3) and an alphabet (4), and in the header the step bound, the slice of
+// (3), an alphabet (4) and a Graphviz layout (5), and in the header the step bound, the slice of
 // steps per call, and the longest string compared. Every answer must be
 // valid JSON and say what the native programs say on the same input:
 // ctrsim's load failure and cautions, trace and configurations, and
-// ctrsim-check's outcomes, grades and comparison, which run by the selection
-// tables and strides where the page runs by the transition lists.
+// ctrsim-check's outcomes, grades and comparison. The page's quiet runs go
+// by the selection tables and strides, its comparison shares prefixes; the
+// answers expected here come from single steps by the transition lists and
+// from every string run from the start.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -34,6 +36,10 @@ const char* web_trace(double from, double to);
 const char* web_grade(const char* text, std::size_t size, double max_steps);
 const char* web_compare(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
                         std::size_t alphabet_size, double max_length, double max_steps);
+const char* web_table(const char* alphabet_text, std::size_t alphabet_size, double max_length, double max_steps,
+                      double max_strings);
+const char* web_outcome(const char* input, std::size_t size, double max_steps);
+const char* web_tikz(const char* layout_text, std::size_t layout_size, int standalone);
 }
 
 namespace {
@@ -62,12 +68,12 @@ std::string error_answer(std::string_view message) {
     return out + "}";
 }
 
-Loaded load(std::string_view text, std::string* cautions, bool tables) {
+// A machine without selection tables: its runs walk the transition lists.
+Loaded load(std::string_view text, std::string* cautions) {
     std::string ignored;
     Output sink = string_output(cautions != nullptr ? *cautions : ignored);
     Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
     out_flush(sink);
-    if (!loaded.failure && tables) build_selection(loaded.machine);
     return loaded;
 }
 
@@ -108,7 +114,7 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-void check_run(const Machine& plain, const Machine& fast, std::string_view line, uint64_t max_steps, uint64_t slice) {
+void check_run(const Machine& plain, std::string_view line, uint64_t max_steps, uint64_t slice) {
     std::string answer = json_answer("web_run_start", web_run_start(line.data(), line.size(), double(max_steps)));
     if (line.size() > 128) {
         expect(answer.starts_with("{\"error\":"), "a line over 128 bytes is run");
@@ -122,7 +128,7 @@ void check_run(const Machine& plain, const Machine& fast, std::string_view line,
         answer = json_answer("web_run_more", web_run_more(double(slice)));
         done = answer.starts_with("{\"done\":true");
     }
-    const Outcome outcome = run_to_outcome(fast, input, max_steps);
+    const Outcome outcome = run_to_outcome(plain, input, max_steps);
     const uint64_t steps = outcome.run.steps;
     std::string want = "{";
     json_key(want, "steps");
@@ -132,7 +138,7 @@ void check_run(const Machine& plain, const Machine& fast, std::string_view line,
     json_key(want, "outcome");
     json_string(want, verdict_name(outcome.verdict));
     json_key(want, "verdict");
-    json_string(want, verdict_text(fast, outcome, max_steps));
+    json_string(want, verdict_text(plain, outcome, max_steps));
     expect_answer("web_run_result", json_answer("web_run_result", web_run_result()), want + "}");
 
     // ctrsim's trace of the same string, with its verdict line when it halts.
@@ -189,7 +195,7 @@ void check_run(const Machine& plain, const Machine& fast, std::string_view line,
     }
 }
 
-void check_grade(const Machine& fast, std::string_view tests, uint64_t max_steps) {
+void check_grade(const Machine& plain, std::string_view tests, uint64_t max_steps) {
     const std::string got = json_answer("web_grade", web_grade(tests.data(), tests.size(), double(max_steps)));
     // The cases as ctrsim-check reads them, their texts kept; every
     // malformed line first, in the page's words.
@@ -216,7 +222,7 @@ void check_grade(const Machine& fast, std::string_view tests, uint64_t max_steps
     want += '[';
     uint64_t passed = 0;
     for (const Kept& test : cases) {
-        const Outcome outcome = run_to_outcome(fast, test.text, max_steps);
+        const Outcome outcome = run_to_outcome(plain, test.text, max_steps);
         const bool ok = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         passed += ok;
         json_separate(want);
@@ -228,7 +234,7 @@ void check_grade(const Machine& fast, std::string_view tests, uint64_t max_steps
         json_key(want, "text");
         json_string(want, test.text);
         json_key(want, "got");
-        json_string(want, verdict_text(fast, outcome, max_steps));
+        json_string(want, verdict_text(plain, outcome, max_steps));
         json_key(want, "passed");
         want += ok ? "true" : "false";
         want += '}';
@@ -241,13 +247,14 @@ void check_grade(const Machine& fast, std::string_view tests, uint64_t max_steps
     expect_answer("web_grade", got, want + "}");
 }
 
-void check_compare(const Machine& fast, std::string_view reference_text, std::string_view alphabet_bytes,
+void check_compare(const Machine& plain, std::string_view reference_text, std::string_view alphabet_bytes,
                    std::size_t length, uint64_t max_steps) {
-    const Loaded reference = load(reference_text, nullptr, true);
+    const Loaded reference = load(reference_text, nullptr);
     std::string alphabet;
     if (!reference.failure) {
-        alphabet = sorted_symbols(!alphabet_bytes.empty() ? std::string(alphabet_bytes)
-                                                          : machine_symbols(reference.machine) + machine_symbols(fast));
+        alphabet =
+            sorted_symbols(!alphabet_bytes.empty() ? std::string(alphabet_bytes)
+                                                   : machine_symbols(reference.machine) + machine_symbols(plain));
         uint64_t strings = 0;
         while (!count_strings(alphabet.size(), length, strings) || strings > most_strings) --length;
     }
@@ -257,7 +264,7 @@ void check_compare(const Machine& fast, std::string_view reference_text, std::st
     if (reference.failure)
         return expect_answer("web_compare", got,
                              error_answer("The reference machine does not load: " + reference.failure->message));
-    const Comparison found = compare_each_string({reference.machine, fast, alphabet, length, max_steps, false, 1});
+    const Comparison found = compare_each_string({reference.machine, plain, alphabet, length, max_steps, false, 1});
     std::string want = "{";
     json_key(want, "alphabet");
     json_string(want, alphabet);
@@ -275,15 +282,49 @@ void check_compare(const Machine& fast, std::string_view reference_text, std::st
         json_string(want,
                     verdict_text(reference.machine, run_to_outcome(reference.machine, text, max_steps), max_steps));
         json_key(want, "machine");
-        json_string(want, verdict_text(fast, run_to_outcome(fast, text, max_steps), max_steps));
+        json_string(want, verdict_text(plain, run_to_outcome(plain, text, max_steps), max_steps));
     }
     expect_answer("web_compare", got, want + "}");
+}
+
+// One string's outcome, as the exercise links ask for it.
+void check_outcome(const Machine& plain, std::string_view line, uint64_t max_steps) {
+    const std::string input(line.substr(0, line.find('\0')));  // where ctrsim's input loop ends a string
+    const Outcome outcome = run_to_outcome(plain, input, max_steps);
+    std::string want = "{";
+    json_key(want, "outcome");
+    json_string(want, verdict_name(outcome.verdict));
+    json_key(want, "verdict");
+    json_string(want, verdict_text(plain, outcome, max_steps));
+    expect_answer("web_outcome", json_answer("web_outcome", web_outcome(line.data(), line.size(), double(max_steps))),
+                  want + "}");
+}
+
+// The outcome of every string, one byte a string in length-then-byte order.
+void check_table(const Machine& plain, std::string_view alphabet_bytes, std::size_t length, uint64_t max_steps) {
+    const std::string got = text_answer(web_table(alphabet_bytes.data(), alphabet_bytes.size(), double(length),
+                                                  double(max_steps), double(most_strings)));
+    uint64_t strings = 0;
+    if (!count_strings(alphabet_bytes.size(), length, strings) || strings > most_strings)
+        return expect_answer("web_table of too many strings", got, "");
+    const std::string alphabet = sorted_symbols(std::string(alphabet_bytes));
+    std::string want;
+    std::vector<std::string> level(1);
+    for (std::size_t n = 0; n <= length; ++n) {
+        for (const std::string& text : level) want += static_cast<char>(run_to_verdict(plain, text, max_steps));
+        std::vector<std::string> longer;
+        for (const std::string& text : level)
+            for (const char symbol : alphabet) longer.push_back(text + symbol);
+        level = std::move(longer);
+        if (alphabet.empty()) break;
+    }
+    expect_answer("web_table", got, want);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const FuzzInput in = read_fuzz_input(argc, argv, 4, 5);
+    const FuzzInput in = read_fuzz_input(argc, argv, 4, 6);
     const uint64_t max_steps = 1 + (in.byte(0) | in.byte(1) << 8) % 9000;
     const uint64_t slice = 1 + in.byte(2) * in.byte(2);
     const std::size_t length = in.byte(3) % 5;
@@ -298,7 +339,7 @@ int main(int argc, char** argv) {
     expect(json_answer("web_config", web_config(0)).starts_with("{\"error\":"), "a configuration of no run");
 
     std::string cautions;
-    const Loaded plain = load(description, &cautions, false);
+    const Loaded plain = load(description, &cautions);
     const std::string analysis = json_answer("web_analyse", web_analyse(description.data(), description.size()));
     const std::string head = analysis_head(plain, cautions);
     expect_answer("web_analyse", analysis.substr(0, head.size()), head);
@@ -308,9 +349,13 @@ int main(int argc, char** argv) {
                       error_answer("the machine does not load"));
         return 0;
     }
-    const Loaded fast = load(description, nullptr, true);
-    check_run(plain.machine, fast.machine, line, max_steps, slice);
-    check_grade(fast.machine, in.field(2), max_steps);
-    check_compare(fast.machine, in.field(3), in.field(4).substr(0, 3), length, max_steps);
+    check_run(plain.machine, line, max_steps, slice);
+    check_grade(plain.machine, in.field(2), max_steps);
+    check_compare(plain.machine, in.field(3), in.field(4).substr(0, 3), length, max_steps);
+    check_outcome(plain.machine, line, max_steps);
+    check_table(plain.machine, in.field(4).substr(0, 3), length, max_steps);
+    // A layout of Graphviz's plain output, as the page hands it in.
+    for (const int standalone : {0, 1})
+        json_answer("web_tikz", web_tikz(in.field(5).data(), in.field(5).size(), standalone));
     return 0;
 }

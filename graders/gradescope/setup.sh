@@ -27,6 +27,7 @@ if ! version_at_least "$(cmake --version | head -n1 | awk '{print $3}')" 3.25; t
 fi
 compiler=g++
 if ! version_at_least "$(g++ -dumpfullversion)" 12; then
+    apt-get update -qq
     apt-get install -y -qq g++-12
     compiler=g++-12
 fi

@@ -3,11 +3,6 @@
 // ctrsim-check --reference REF DESCRIPTION [TESTS]: compares the machine with
 // a reference on every string up to a length, and on the strings of TESTS,
 // and reports the first string on which their outcomes differ.
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,72 +11,12 @@
 #include "check/options.h"
 #include "check/refusal.h"
 #include "check/report.h"
-#include "check/test_list.h"
+#include "check/tests_file.h"
 #include "common/exit_status.h"
 #include "common/output.h"
 #include "machine/outcome.h"
 
 namespace {
-
-// TESTS, open for reading twice: once to check every line, once to grade.
-struct TestsFile {
-    const char* path;
-    std::FILE* in;     // a file that can be read again from the start,
-    std::string text;  // or else (a pipe) the whole list, read once
-};
-
-TestReader start_reading(TestsFile& tests) {
-    if (tests.in == nullptr) return read_tests_in(tests.text);
-    std::rewind(tests.in);
-    return read_tests_from(tests.in);
-}
-
-[[noreturn]] void fail_reading(const char* path) {
-    end_with({"ctrsim-check: cannot read " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
-}
-
-// Opens TESTS and checks every line before anything is graded: each
-// malformed line is reported, then the program ends with status 2.
-TestsFile open_tests(const char* path) {
-    std::FILE* in = std::fopen(path, "rb");
-    if (in == nullptr)
-        end_with({"ctrsim-check: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
-    TestsFile tests{path, in, {}};
-    if (lseek(fileno(in), 0, SEEK_CUR) < 0) {
-        char block[65536];
-        std::size_t n;
-        while ((n = std::fread(block, 1, sizeof block, in)) > 0) tests.text.append(block, n);
-        if (std::ferror(in)) fail_reading(path);
-        std::fclose(in);
-        tests.in = nullptr;
-    }
-    TestReader reader = start_reading(tests);
-    TestCase test;
-    TestListError error;
-    bool malformed = false;
-    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;) {
-        if (read != TestRead::malformed) continue;
-        out_text(standard_error(), format_test_error(path, error));
-        malformed = true;
-    }
-    if (reader.failed) fail_reading(path);
-    if (malformed) end_program(exit_usage);
-    return tests;
-}
-
-// Each case of TESTS in turn.
-template <typename Grade>
-void grade_tests(TestsFile& tests, Grade grade) {
-    TestReader reader = start_reading(tests);
-    TestCase test;
-    TestListError error;
-    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;) {
-        // Only when the file changed since it was checked.
-        if (read == TestRead::malformed) end_with({format_test_error(tests.path, error), exit_usage});
-        grade(test);
-    }
-    if (reader.failed) fail_reading(tests.path);
-}
 
 struct Machines {
     Machine reference, description;
@@ -117,21 +52,51 @@ int finish(Report& report, Output& out) {
     return report.reference && report.undecided() != 0 ? exit_undecided : exit_passed;
 }
 
+// The report held back while TESTS is checked, at most this long; past it
+// the cases are graded in a second reading.
+constexpr std::size_t held_report = std::size_t{1} << 20;
+
 int check_tests(const Options& options) {
     Machine machine = std::move(load_machines(options).description);
     build_selection(machine);
     TestsFile tests = open_tests(options.tests);
-    Output& out = standard_output();
     Report report{options, machine};
-    begin_report(report, out);
-    grade_tests(tests, [&](const TestCase& test) {
+    const auto grade = [&](const TestCase& test, Output& out) {
         const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
         const bool passed = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         ++(passed ? report.passed : report.failed);
         report_case(report, {test.line, test.text, test.expect_accept, std::nullopt, outcome,
                              passed ? CaseStatus::passed : CaseStatus::failed},
                     out);
-    });
+    };
+
+    // One reading checks every line and grades the cases as it goes, the
+    // report held back, since a malformed line means nothing is reported;
+    // when the report outgrows what is held, grading stops there and goes
+    // on in a second reading.
+    std::string held;
+    Output held_out = string_output(held);
+    begin_report(report, held_out);
+    TestReader reader = read_tests_at(tests, {});
+    std::optional<TestsPlace> rest;  // where grading stopped
+    bool malformed = false;
+    TestCase test;
+    TestListError error;
+    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;) {
+        if (read == TestRead::malformed) {
+            report_malformed(tests, error);
+            malformed = true;
+        } else if (!malformed && !rest) {
+            grade(test, held_out);
+            if (held.size() + held_out.used > held_report) rest = next_place(reader);
+        }
+    }
+    end_if_unread(tests, reader);
+    if (malformed) end_program(exit_usage);
+    out_flush(held_out);
+    Output& out = standard_output();
+    out_text(out, held);
+    if (rest) grade_tests(tests, *rest, [&](const TestCase& test) { grade(test, out); });
     return finish(report, out);
 }
 
@@ -142,7 +107,10 @@ int check_against_reference(const Options& options) {
     build_selection(machines.reference);
     build_selection(machines.description);
     std::optional<TestsFile> tests;
-    if (options.tests) tests = open_tests(options.tests);
+    if (options.tests) {
+        tests = open_tests(options.tests);
+        check_every_line(*tests);
+    }
     Report report{options, description, &reference};
     report.alphabet = sorted_symbols(options.alphabet ? *options.alphabet
                                                       : machine_symbols(reference) + machine_symbols(description));
@@ -186,7 +154,7 @@ int check_against_reference(const Options& options) {
         const CaseStatus status = undecided(expected) ? CaseStatus::undecided : CaseStatus::passed;
         report_case(report, {test.line, test.text, false, std::nullopt, {}, status}, out);
     };
-    if (tests) grade_tests(*tests, compare_test);
+    if (tests) grade_tests(*tests, {}, compare_test);
     return finish(report, out);
 }
 

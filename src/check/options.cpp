@@ -1,10 +1,10 @@
 #include "check/options.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/help.h"
 #include "common/output.h"
@@ -43,12 +43,6 @@ constexpr std::string_view help_text =
 
 [[noreturn]] void usage() { end_with({std::string(usage_text), exit_usage}); }
 
-template <typename Number>
-bool parse_number(std::string_view text, Number largest, Number& value) {
-    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty() && value <= largest;
-}
-
 bool parse_format(std::string_view name, Format& format) {
     for (const auto& [word, value] :
          {std::pair{std::string_view("text"), Format::text}, {"json", Format::json}, {"junit", Format::junit}}) {
@@ -76,15 +70,9 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         needs_reference = true;
         return equals == std::string_view::npos;
     }
-    const char* value = nullptr;
-    if (equals != std::string_view::npos) {
-        value = argv[i] + equals + 1;
-    } else if (i + 1 < argc) {
-        value = argv[++i];
-    } else {
-        return false;
-    }
-    if (name == "--max-steps") return parse_number<uint64_t>(value, UINT64_MAX, options.max_steps);
+    const char* value = option_value(argc, argv, i);
+    if (value == nullptr) return false;
+    if (name == "--max-steps") return parse_number<uint64_t>(value, 0, UINT64_MAX, options.max_steps);
     if (name == "--format") return parse_format(value, options.format);
     if (name == "--reference") {
         options.reference = value;
@@ -95,7 +83,7 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         options.alphabet = value;
         return true;
     }
-    if (name == "--max-length") return parse_number<std::size_t>(value, longest_string, options.max_length);
+    if (name == "--max-length") return parse_number<std::size_t>(value, 0, longest_string, options.max_length);
     return false;
 }
 

@@ -39,12 +39,14 @@ bool next_line(TestReader& reader, std::string_view& line) {
             const std::size_t size = static_cast<std::size_t>(static_cast<const char*>(newline) - unread.data());
             line = unread.substr(0, size);
             unread.remove_prefix(size + 1);
+            reader.offset += size + 1;
             break;
         }
         if (reader.in == nullptr || reader.at_end) {
             if (unread.empty()) return false;
             line = unread;
             unread = {};
+            reader.offset += line.size();
             break;
         }
         // Keep the start of the line at hand, and make room for a line as

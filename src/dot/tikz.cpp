@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dot/drawing.h"
 #include "dot/tex.h"
@@ -73,11 +76,21 @@ int angle(Point a, Point b) {
     return (degrees + 360) % 360;
 }
 
+// An angle at which a curve meets a state, at least 30 degrees from the
+// side of its loop (`loop`, -1 for none): TikZ's state and loop are smaller
+// than Graphviz's, and would meet there.
+int away_from_loop(int degrees, int loop) {
+    if (loop < 0) return degrees;
+    const int apart = ((degrees - loop) % 360 + 540) % 360 - 180;  // -180 to 179
+    if (std::abs(apart) >= 30) return degrees;
+    return (loop + (apart < 0 ? -30 : 30) + 360) % 360;
+}
+
 // A curve of Graphviz that strays from the straight line by more than a
 // twentieth of its length is followed by its directions at both ends; an
 // edge without a course that has one the other way bends by 20 degrees, so
 // that the two part.
-EdgeShape shape_between(const Layout& layout, const DrawnEdge& edge, bool has_reverse) {
+EdgeShape shape_between(const Layout& layout, const DrawnEdge& edge, bool has_reverse, const std::vector<int>& loops) {
     const Point from = layout.states[static_cast<std::size_t>(edge.from)];
     const Point to = layout.states[static_cast<std::size_t>(edge.to)];
     const Vector chord = between(from, to);
@@ -106,8 +119,10 @@ EdgeShape shape_between(const Layout& layout, const DrawnEdge& edge, bool has_re
     }
     if (std::abs(most) > length / 20) {
         shape.curved = true;
-        shape.out = angle(p[0], p[1]);
-        shape.in = angle(p[p.size() - 1], p[p.size() - 2]);
+        // TikZ starts the curve on the border in the direction it leaves
+        // in: where Graphviz's curve meets the node.
+        shape.out = away_from_loop(angle(from, p.front()), loops[static_cast<std::size_t>(edge.from)]);
+        shape.in = away_from_loop(angle(to, p.back()), loops[static_cast<std::size_t>(edge.to)]);
         // TikZ's curve puts its control points 0.3915 times the distance
         // times the looseness along those directions, and so its middle
         // 3/8 of their sum away from the straight line: the looseness that
@@ -137,17 +152,73 @@ EdgeShape shape_between(const Layout& layout, const DrawnEdge& edge, bool has_re
     return shape;
 }
 
+// The angles, 0 to 359, at which the edges between `state` and other states
+// meet it: where Graphviz's curves end, else towards the other state.
+std::vector<int> edge_angles(const Layout& layout, const std::vector<DrawnEdge>& edges, int32_t state) {
+    const Point centre = layout.states[static_cast<std::size_t>(state)];
+    std::vector<int> angles;
+    for (const DrawnEdge& edge : edges) {
+        if ((edge.from != state && edge.to != state) || edge.from == edge.to) continue;
+        const EdgeCourse* course = edge_course(layout, edge.from, edge.to);
+        const int32_t other = edge.from == state ? edge.to : edge.from;
+        if (course != nullptr && !course->spline.empty())
+            angles.push_back(angle(centre, edge.from == state ? course->spline.front() : course->spline.back()));
+        else
+            angles.push_back(angle(centre, layout.states[static_cast<std::size_t>(other)]));
+    }
+    return angles;
+}
+
+struct Side {
+    const char* name;
+    int angle;
+};
+constexpr Side sides[] = {{"above", 90}, {"left", 180}, {"below", 270}, {"right", 0}};
+
+// Of the four sides of a state, `drawn` (where Graphviz drew the thing)
+// unless one of `angles` lies within 25 degrees of it; then the one
+// farthest from all of them.
+Side free_side(const char* drawn, const std::vector<int>& angles) {
+    const auto clearance = [&](int side) {
+        int least = 180;
+        for (int a : angles) least = std::min(least, std::min(std::abs(a - side), 360 - std::abs(a - side)));
+        return least;
+    };
+    Side best = sides[0];
+    int most = -1;
+    for (const Side& side : sides) {
+        if (std::string_view(drawn) == side.name && clearance(side.angle) >= 25) return side;
+        if (clearance(side.angle) > most) {
+            most = clearance(side.angle);
+            best = side;
+        }
+    }
+    return best;
+}
+
 // Where a self-loop goes: the side of the state where Graphviz drew it.
-const char* loop_side(const Layout& layout, int32_t state) {
+Side loop_side(const Layout& layout, int32_t state) {
     const Point centre = layout.states[static_cast<std::size_t>(state)];
     const EdgeCourse* course = edge_course(layout, state, state);
-    if (course == nullptr || course->spline.empty()) return "above";
+    if (course == nullptr || course->spline.empty()) return sides[0];
     Vector sum = {0, 0};
     for (const Point& p : course->spline) {
         sum.x += static_cast<double>(p.x - centre.x);
         sum.y += static_cast<double>(p.y - centre.y);
     }
-    return side_of(sum);
+    const std::string_view drawn = side_of(sum);
+    for (const Side& side : sides)
+        if (drawn == side.name) return side;
+    return sides[0];
+}
+
+// The side of the start state for its arrow: where Graphviz drew it, or a
+// free one, away from its edges and its loop.
+const char* initial_side(const Layout& layout, const std::vector<DrawnEdge>& edges, int32_t start) {
+    std::vector<int> angles = edge_angles(layout, edges, start);
+    for (const DrawnEdge& edge : edges)
+        if (edge.from == start && edge.to == start) angles.push_back(loop_side(layout, start).angle);
+    return free_side(side_of(between(layout.states[static_cast<std::size_t>(start)], layout.start)), angles).name;
 }
 
 std::string edge_label(const DrawnEdge& edge) {
@@ -164,27 +235,30 @@ std::string picture(const Machine& machine, const Layout& layout) {
         "% A two-counter machine drawn by ctrsim-dot, for TikZ's automata library:\n"
         "% \\usepackage{tikz} and \\usetikzlibrary{automata, arrows.meta}.\n"
         "\\begin{tikzpicture}[>={Stealth[round]}, shorten >=1pt, auto, initial text={}]\n";
-    const Point start = layout.states[static_cast<std::size_t>(machine.start_state)];
+    const std::vector<DrawnEdge> edges = drawn_edges(machine);
     for (int32_t state = 0; state < machine.num_states; ++state) {
         const Point at = layout.states[static_cast<std::size_t>(state)];
         out += "  \\node[state";
-        if (state == machine.start_state) out += std::string(", initial ") + side_of(between(start, layout.start));
+        if (state == machine.start_state)
+            out += std::string(", initial ") + initial_side(layout, edges, machine.start_state);
         out += "] (" + node(state) + ") at (" + centimetres(at.x) + ", " + centimetres(at.y) + ") {$" +
                tex_state_name(state_name(machine, state)) + "$};\n";
     }
-    const std::vector<DrawnEdge> edges = drawn_edges(machine);
+    std::vector<int> loops(static_cast<std::size_t>(machine.num_states), -1);
+    for (const DrawnEdge& edge : edges)
+        if (edge.from == edge.to) loops[static_cast<std::size_t>(edge.from)] = loop_side(layout, edge.from).angle;
     out += "  \\path[->]";
     for (const DrawnEdge& edge : edges) {
         const bool several = edge.transitions.size() > 1;
         out += "\n    (" + node(edge.from) + ") edge";
         if (edge.from == edge.to) {
-            out += std::string("[loop ") + loop_side(layout, edge.from) + "] node" + (several ? "[align=left]" : "") +
-                   " {" + edge_label(edge) + "} ()";
+            out += std::string("[loop ") + loop_side(layout, edge.from).name + "] node" +
+                   (several ? "[align=left]" : "") + " {" + edge_label(edge) + "} ()";
             continue;
         }
         bool has_reverse = false;
         for (const DrawnEdge& other : edges) has_reverse |= other.from == edge.to && other.to == edge.from;
-        const EdgeShape shape = shape_between(layout, edge, has_reverse);
+        const EdgeShape shape = shape_between(layout, edge, has_reverse, loops);
         if (shape.curved)
             out += "[out=" + std::to_string(shape.out) + ", in=" + std::to_string(shape.in) +
                    (shape.looseness == 10 ? ""

@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "common/exit_status.h"
 #include "common/output.h"
 #include "grade/course.h"
 #include "grade/feedback.h"
@@ -23,10 +23,11 @@ namespace {
 // The feedback folder, made when it is missing.
 int open_feedback_folder(const char* path) {
     if (mkdir(path, 0777) != 0 && errno != EEXIST) {
-        end_with({"ctrsim-grade: cannot make " + std::string(path) + ": " + std::strerror(errno) + "\n", 2});
+        end_with({"ctrsim-grade: cannot make " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
     }
     const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) end_with({"ctrsim-grade: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", 2});
+    if (fd < 0)
+        end_with({"ctrsim-grade: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
     return fd;
 }
 
@@ -50,7 +51,7 @@ bool write_feedback(int folder, const char* folder_path, const std::string& name
 // The worse of two statuses: a lost point, then an undecided item, then
 // everything earned.
 int worse(int a, int b) {
-    const auto rank = [](int status) { return status == 1 ? 2 : status == 4 ? 1 : 0; };
+    const auto rank = [](int status) { return status == exit_failed ? 2 : status == exit_undecided ? 1 : 0; };
     return rank(a) >= rank(b) ? a : b;
 }
 
@@ -62,7 +63,7 @@ int grade(int argc, char** argv) {
         folder >= 0 ? feedback_names(options.submissions) : std::vector<std::string>();
     Output& out = standard_output();
     out_text(out, gradebook_head(course));
-    int status = 0;
+    int status = exit_passed;
     bool feedback_written = true;
 
     // A child hands back its status, whether its feedback was written, and
@@ -82,7 +83,7 @@ int grade(int argc, char** argv) {
             if (folder >= 0)
                 feedback_written &= write_feedback(folder, options.feedback, names[i], feedback_text(course, grade));
             out_text(out, gradebook_entry(course, grade, i == 0));
-            status = worse(status, 1);
+            status = worse(status, exit_failed);
             return;
         }
         status = worse(status, end.bytes[0] - '0');
@@ -91,7 +92,7 @@ int grade(int argc, char** argv) {
     };
     run_in_children(options.submissions.size(), options.jobs != 0 ? options.jobs : available_cores(), work, done);
     out_text(out, gradebook_tail(course));
-    return feedback_written ? status : 2;
+    return feedback_written ? status : exit_usage;
 }
 
 }  // namespace

@@ -1,48 +1,52 @@
 #include "grade/options.h"
 
-#include <charconv>
+#include <string>
 #include <string_view>
 
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/help.h"
 #include "common/output.h"
 
 namespace {
 
-constexpr const char* usage_line =
+constexpr std::string_view usage_line =
     "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
     "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] "
-    "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n";
+    "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
+    "       ctrsim-grade --help | --version\n";
 
-constexpr const char* help_text =
+constexpr std::string_view help_text =
     "Grades each SUBMISSION, a description of a two-counter machine, against the\n"
     "reference REF on every string up to a length and on the strings of TESTS,\n"
-    "and writes a gradebook on standard output.\n"
+    "each in a process of its own, and writes a gradebook on standard output:\n"
+    "  ctrsim-grade --reference ref.ctr --tests ref.tests --feedback fb subs/*.ctr > grades.csv\n"
     "\n"
-    "  --reference REF        the machine that gives the expected outcomes\n"
+    "  --reference REF        the machine whose outcomes are expected\n"
     "  --tests TESTS          one point for each line, accept STRING or reject STRING\n"
-    "  --hidden-tests TESTS   graded as --tests; on the platforms shown after the deadline\n"
+    "  --hidden-tests TESTS   graded as TESTS, shown on the platforms after the deadline\n"
     "  --max-length N         one point for each length 0 to N (default 10, at most 128)\n"
     "  --alphabet CHARS       the symbols of the strings (default: those REF reads)\n"
     "  --max-steps S          the step bound of each run (default 1000000)\n"
-    "  --jobs N               submissions graded at once (default: one per core)\n"
-    "  --feedback DIR         one text file for each submission in DIR\n"
-    "  --all-or-nothing       the maximum when everything agrees, else 0\n"
-    "  --format FORMAT        csv (default), json, gradescope or prairielearn\n"
-    "  --help                 this text\n"
+    "  --jobs N               submissions graded at once (default: one a core)\n"
+    "  --feedback DIR         a text file for each submission in DIR\n"
+    "  --all-or-nothing       the maximum when every item passed, else 0\n"
+    "  --format FORMAT        csv (the default), json, gradescope or prairielearn\n"
+    "                         (the last two for one SUBMISSION)\n"
+    "  --help                 this help\n"
+    "  --version              the version\n"
     "\n"
-    "Exit status: 0 every submission earned the maximum; 1 one lost a point (a\n"
-    "difference, a failed test, or it does not load); 2 a usage error or a file\n"
-    "that cannot be read; 3 the reference does not load; 4 nothing failed but some\n"
-    "strings were undecided on both sides.\n"
-    "See ctrsim-grade(1).\n";
+    "Exit status:\n"
+    "  0  every submission earned every point\n"
+    "  1  some submission lost a point: a difference, a failed line, or it does\n"
+    "     not load\n"
+    "  2  a usage error, or a file that cannot be read or written\n"
+    "  3  the reference does not load\n"
+    "  4  nothing failed, but the reference left some strings undecided\n"
+    "\n"
+    "The manual page ctrsim-grade(1) says more: man ctrsim-grade\n";
 
-[[noreturn]] void usage() { end_with({usage_line, 2}); }
-
-template <typename Number>
-bool parse_number(std::string_view text, Number least, Number largest, Number& value) {
-    auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && at == text.data() + text.size() && !text.empty() && value >= least &&
-           value <= largest;
-}
+[[noreturn]] void usage() { end_with({std::string(usage_line), exit_usage}); }
 
 bool parse_format(std::string_view name, GradebookFormat& format) {
     for (const auto& [word, value] : {std::pair{std::string_view("csv"), GradebookFormat::csv},
@@ -66,14 +70,8 @@ bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
         options.all_or_nothing = true;
         return equals == std::string_view::npos;
     }
-    const char* value = nullptr;
-    if (equals != std::string_view::npos) {
-        value = argv[i] + equals + 1;
-    } else if (i + 1 < argc) {
-        value = argv[++i];
-    } else {
-        return false;
-    }
+    const char* value = option_value(argc, argv, i);
+    if (value == nullptr) return false;
     for (auto [option, field] : {std::pair{std::string_view("--reference"), &options.reference},
                                  {"--tests", &options.tests},
                                  {"--hidden-tests", &options.hidden_tests},
@@ -96,6 +94,7 @@ bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
 }  // namespace
 
 GradeOptions parse_grade_command_line(int argc, char** argv) {
+    answer_help_or_version(argc, argv, "ctrsim-grade", std::string(usage_line) + "\n" + std::string(help_text));
     GradeOptions options;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -104,9 +103,6 @@ GradeOptions parse_grade_command_line(int argc, char** argv) {
             options.submissions.push_back(argv[i]);
         } else if (arg == "--") {
             options_end = true;
-        } else if (arg == "--help") {
-            out_text(standard_output(), std::string(usage_line) + "\n" + help_text);
-            end_program(0);
         } else if (!parse_option(argc, argv, i, options)) {
             usage();
         }

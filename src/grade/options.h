@@ -23,6 +23,6 @@ struct GradeOptions {
     std::vector<const char*> submissions;
 };
 
-// Reads the command line. --help writes the help and ends with status 0;
+// Reads the command line. --help and --version answer and end with status 0;
 // a malformed command line ends with the usage message and status 2.
 GradeOptions parse_grade_command_line(int argc, char** argv);

@@ -38,15 +38,30 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
+// AddressSanitizer's shadow memory needs far more address space than a
+// child may take; GCC tells of the sanitizer by __SANITIZE_ADDRESS__, Clang
+// by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
 [[noreturn]] void be_child(int fd, std::size_t index, const std::function<std::string(std::size_t)>& work) {
     // Nothing of the parent's standard output is left to write twice (it
     // was drained before the fork); whatever else writes there is dropped.
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDOUT_FILENO);
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer's shadow memory needs far more address space
-    const rlimit limit{child_memory, child_memory};
-    setrlimit(RLIMIT_AS, &limit);
-#endif
+    if (!address_sanitizer) {
+        const rlimit limit{child_memory, child_memory};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     std::string bytes;
     try {
         bytes = work(index);

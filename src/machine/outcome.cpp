@@ -66,12 +66,23 @@ Pause continue_plainly(const Machine& machine, Run& run, uint64_t max_steps, boo
 std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read) {
     Run& run = progress.run;
     LoopWatch& watch = progress.watch;
-    const auto stretch = machine.selection.built ? continue_selected : continue_plainly;
+    if (machine.selection.built) {
+        // The tables follow the watch's schedule themselves: one call, which
+        // is most of the cost of a short run. A machine without a cycle of
+        // moves that read nothing needs no watch: every run halts.
+        LoopWatch* const watching = machine.selection.may_loop ? &watch : nullptr;
+        switch (continue_selected(machine, run, max_steps, stop_after_read, watching)) {
+            case Pause::halted: return run.accepted ? Verdict::accept : Verdict::reject;
+            case Pause::proven: return Verdict::loop;
+            case Pause::read: return std::nullopt;
+            case Pause::bound: return Verdict::unknown;
+        }
+    }
     for (;;) {
         if (run.steps >= watch.next_checkpoint) watch = watch_from(run.end, run.steps);
         const bool watched = run.steps < watch.window_end;
         const uint64_t bound = std::min(max_steps, watched ? watch.window_end : watch.next_checkpoint);
-        switch (stretch(machine, run, bound, stop_after_read, watched ? &watch : nullptr)) {
+        switch (continue_plainly(machine, run, bound, stop_after_read, watched ? &watch : nullptr)) {
             case Pause::halted: return run.accepted ? Verdict::accept : Verdict::reject;
             case Pause::proven: return Verdict::loop;
             case Pause::read: return std::nullopt;

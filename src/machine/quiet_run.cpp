@@ -1,8 +1,9 @@
 // Quiet runs through the selection tables (selection.h): no list walk, and
 // per step one or two dependent loads; with strides (strides.h), whole
-// rounds of counter loops at once; with a loop watch (loop_watch.h), every
-// configuration a step that reads nothing reaches is observed, and strides
-// stop short of any configuration that would prove a loop.
+// rounds of counter loops at once; with a loop watch (loop_watch.h), its
+// schedule followed in the same loop, every configuration a step that reads
+// nothing reaches within a window observed, and strides stopping short of
+// any configuration that would prove a loop.
 #include "machine/quiet_run.h"
 
 #include <algorithm>
@@ -40,20 +41,47 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
     // is in the input (nowhere when it is not in this input).
     uint32_t checkpoint_row = UINT32_MAX;
     const unsigned char* checkpoint_at = nullptr;
+    // The watch's schedule is followed here, without a return at each end
+    // of a window and each checkpoint: configurations are compared with the
+    // checkpoint up to window_end, and the checkpoint moves at
+    // next_checkpoint. `bound` is the next of those, or max_steps.
+    uint64_t bound = max_steps;
+    bool in_window = false;
+    bool checkpoint_named = true;  // its state looked up, once it is needed
+    const auto name_checkpoint = [&] {
+        if (checkpoint_named) return;
+        watch->checkpoint.state = state_of_row(sel, checkpoint_row);
+        checkpoint_named = true;
+    };
+    const auto follow_schedule = [&] {
+        if (steps >= watch->next_checkpoint) {
+            // its state is looked up once it is needed (name_checkpoint)
+            *watch = watch_from({run.end.state, input.substr(static_cast<std::size_t>(p - first)), c1, c2}, steps);
+            checkpoint_row = row;
+            checkpoint_at = p;
+            checkpoint_named = false;
+        }
+        in_window = steps < watch->window_end;
+        bound = std::min(max_steps, in_window ? watch->window_end : watch->next_checkpoint);
+    };
     if constexpr (watched) {
         const Configuration& cp = watch->checkpoint;
         checkpoint_row = sel.state_row[static_cast<std::size_t>(cp.state)];
         const std::less_equal<const char*> not_after;
         if (not_after(input.data(), cp.unread.data()) && not_after(cp.unread.data(), input.data() + input.size()))
             checkpoint_at = first + (cp.unread.data() - input.data());
+        follow_schedule();
     }
 
     // Observes the configuration a step that reads nothing has reached.
     const auto proves_loop = [&] {
         if constexpr (watched) {
-            if (row == checkpoint_row && p == checkpoint_at)
+            if (!in_window) return false;
+            if (row == checkpoint_row && p == checkpoint_at) {
+                name_checkpoint();
                 return observe(*watch,
                                {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2});
+            }
             watch->zero1 |= c1 == 0;
             watch->zero2 |= c2 == 0;
         }
@@ -73,14 +101,17 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             pause = Pause::halted;
             break;
         }
-        if (steps == max_steps) break;
+        if (steps == bound) {
+            if (!watched || steps == max_steps) break;
+            follow_schedule();  // which moves the bound past this step
+        }
         if ((move.flags & move_strides) != 0) [[unlikely]] {  // only ever set in one shared map
             // At the start of a round of a counter loop: take every round
             // that the counters and the step bound allow at once, and under
             // a watch none past a configuration that would prove a loop.
             const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
-            uint64_t rounds = rounds_allowed(stride, c1, c2, max_steps - steps);
-            if (watched && rounds > 0 && p == checkpoint_at)
+            uint64_t rounds = rounds_allowed(stride, c1, c2, bound - steps);
+            if (watched && in_window && rounds > 0 && p == checkpoint_at)
                 rounds = rounds_before_repeat(sel, stride, row, byte_class, zero_tests, c1, c2, checkpoint_row,
                                               watch->checkpoint.c1, watch->checkpoint.c2, watch->zero1, watch->zero2,
                                               rounds);
@@ -124,6 +155,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             break;
         }
     }
+    if constexpr (watched) name_checkpoint();
     run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2};
     run.steps = steps;
     return pause;

@@ -15,7 +15,9 @@ enum class Pause : uint8_t {
 };
 
 // Continues `run` by the machine's selection tables (which must be built) up
-// to `max_steps` steps in all. With a watch, every configuration reached by
-// a step that reads nothing is observed; strides never pass over one that
-// would prove a loop, so the watch sees what a run of single steps shows it.
+// to `max_steps` steps in all. With a watch, its schedule is followed as
+// outcome.h's advance does (checkpoints and windows), and every
+// configuration reached by a step that reads nothing within a window is
+// observed; strides never pass over one that would prove a loop, so the
+// watch sees what a run of single steps shows it.
 Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch);

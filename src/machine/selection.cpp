@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "machine/machine.h"
+#include "machine/silent_cycles.h"
 #include "machine/simulator.h"
 #include "machine/strides.h"
 
@@ -47,6 +48,7 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
     Selection& sel = machine.selection;
     const auto states = static_cast<std::size_t>(machine.num_states);
     sel = Selection{};
+    sel.may_loop = has_silent_cycle(machine);
     sel.state_row.resize(states);
     sel.state_map.resize(states);
 
@@ -121,9 +123,20 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
 }
 
 bool build_small_selection(Machine& machine, std::size_t max_moves) {
+    // The shared map's classes counted only as far as the budget allows, so
+    // that a large machine is turned down without a walk of all its records.
     const auto states = static_cast<std::size_t>(machine.num_states);
-    if (states * 2 * 4 > max_moves) return false;  // two classes at least: a symbol and the rest
-    if (states * shared_classes(machine).bytes.size() * 4 > max_moves) return false;
+    if (states == 0) return false;
+    const std::size_t most_classes = max_moves / 4 / states;
+    std::size_t classes = 1;  // the bytes that no state reads
+    if (classes > most_classes) return false;
+    bool seen[256] = {};
+    for (const Transition* list : machine.transition_table)
+        for (const Transition* t = list; t != nullptr; t = t->next) {
+            if (t->symbol == 0 || seen[t->symbol]) continue;
+            seen[t->symbol] = true;
+            if (++classes > most_classes) return false;
+        }
     build_selection(machine, false);
     return true;
 }

@@ -47,6 +47,7 @@ struct Selection {
     bool built = false;
     bool strides = false;                   // quiet runs take counter loops in strides (strides.h)
     bool shared_map = false;                // one class map for every state
+    bool may_loop = true;                   // a cycle of moves reads nothing (silent_cycles.h)
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
     std::vector<uint32_t> state_map;        // state -> its class map
@@ -80,7 +81,7 @@ constexpr uint32_t move_strides = 64;  // starts a round of a stride (strides.h)
 void build_selection(Machine& machine, bool strides = true, std::size_t shared_budget = shared_move_budget);
 
 // The most moves of the tables that ctrsim builds for its traces when it
-// loads a machine: 256 KiB, built in a fraction of a millisecond. Larger
+// loads a machine: 256 KiB, built in about half a millisecond. Larger
 // ones would cost a load more than the trace gains (a chain of 10^6 states
 // needs 8 million moves: half as much time again and 57 MB more).
 constexpr std::size_t trace_selection_moves = std::size_t{1} << 15;

@@ -67,21 +67,22 @@ struct Trace {
     }
 };
 
-// Writes lines into the output's buffer from a pointer of its own; a
-// terminal, which sees every line as it ends, goes through out_commit.
+// Writes lines into the output's buffer from a pointer of its own, which
+// the bytes written cannot alias, keeping out.used up to date; a terminal,
+// which sees every line as it ends, goes through out_commit.
 struct Lines {
     Output& out;
     char* at;
     char* const end;  // of the room a line can go to
 
     explicit Lines(Output& o) : out(o), at(o.data + o.used), end(o.each_line ? at : o.data + o.room) {}
-    ~Lines() { out.used = static_cast<std::size_t>(at - out.data); }
 
     [[gnu::always_inline]] void print(const Trace& trace, const Name& name, const CounterText& c1,
                                       const CounterText& c2) {
         if (!name.fits || static_cast<std::size_t>(end - at) < trace.room) [[unlikely]]
             return print_slowly(trace, name, c1, c2);
         at = put_line(at, trace, name, c1, c2);
+        out.used = static_cast<std::size_t>(at - out.data);  // whatever ends the program next flushes it
     }
 
     static char* put_line(char* line, const Trace& trace, const Name& name, const CounterText& c1,
@@ -151,8 +152,11 @@ Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint
     CounterText c1 = counter_text(0), c2 = counter_text(0);
     Run run{{trace.machine.start_state, input, 0, 0}, false, false, 0};
     Lines lines(trace.out);
+    // The class of the next byte; in one shared map it changes only when a
+    // step reads, so a step that reads nothing waits on the move alone.
+    const auto class_at = [&] { return p != end ? uint32_t{map[*p]} : 0u; };
+    uint32_t byte_class = class_at();
     for (;;) {
-        const uint32_t byte_class = p != end ? map[*p] : 0u;
         const Move move = moves[(row + byte_class) * 4 + zero_tests];
         if ((move.flags & move_taken) == 0) {
             run.halted = true;
@@ -164,9 +168,16 @@ Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint
         move_counter(c1, move.change1);
         move_counter(c2, move.change2);
         row = next_row(move);
-        if constexpr (!shared_map) map = maps + static_cast<std::size_t>(sel.row_map[row]) * 256;
+        const bool reads = (move.flags & move_reads) != 0;
+        p += reads;
+        if constexpr (shared_map) {
+            if (reads) byte_class = class_at();
+        } else {
+            map = maps + static_cast<std::size_t>(sel.row_map[row]) * 256;
+            byte_class = class_at();
+        }
         name = trace.enter(row, [&] { return state_of_row(sel, row); });
-        if ((move.flags & move_reads) != 0) trace.read(input.substr(static_cast<std::size_t>(++p - first)));
+        if (reads) trace.read(input.substr(static_cast<std::size_t>(p - first)));
         ++run.steps;
         lines.print(trace, *name, c1, c2);
     }

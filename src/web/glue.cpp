@@ -438,11 +438,13 @@ const char* web_table(const char* alphabet_text, std::size_t alphabet_size, doub
     return give(std::string(table.begin(), table.end()));
 }
 
-// The outcome of one string on the description last analysed.
+// The outcome of one string on the description last analysed, ended at its
+// first zero byte as ctrsim's input loop and web_run_start end it.
 const char* web_outcome(const char* input, std::size_t size, double max_steps) {
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
     const Machine& machine = selected(current->loaded.machine);
-    const Outcome outcome = run_to_outcome(machine, bytes(input, size), whole(max_steps));
+    const std::string_view text = bytes(input, size);
+    const Outcome outcome = run_to_outcome(machine, text.substr(0, text.find('\0')), whole(max_steps));
     std::string out = "{";
     json_key(out, "outcome");
     json_string(out, verdict_name(outcome.verdict));

@@ -110,11 +110,23 @@ CASES = [
     # Lines across the reader's blocks of 256 KiB, the last without a newline.
     case("lines across read blocks", desc=ANBN, args=ARGS, files={"t.tests": LONG_LIST},
          stdout=b"%d passed, 0 failed\n" % (LONG_LIST.count(b"\n") + 1)),
+    case("a CRLF line end split between two read blocks", desc=ANBN, args=ARGS,
+         files={"t.tests": b"//" + b"x" * (262134 - 4) + b"\r\n" + b"accept ab\r\nreject a\r\n"},
+         stdout=b"2 passed, 0 failed\n"),
     case("a malformed line past the first block, and one longer than a block", desc=ANBN, args=ARGS,
          files={"t.tests": LONG_LIST + b"\naccept " + b"ab" * 200000 + b"\nreject x\nreject b\n\nhello"},
          stderr=b"t.tests:%d:8: error: the string is longer than 128 bytes\n" % (LONG_LIST.count(b"\n") + 2) +
                 b't.tests:%d:1: error: expected "accept STRING" or "reject STRING"\n' % (LONG_LIST.count(b"\n") + 6),
          status=2),
+    # More than the 1 MiB of report held back while the list is checked: the
+    # rest is graded in a second reading, from the line where grading stopped.
+    case("a report longer than what is held back", desc=ANBN, args=ARGS,
+         files={"t.tests": b"".join(b"reject a%sb\n" % (b"a" * (i % 50) + b"b" * (i % 50)) for i in range(30000))},
+         stdout=b"".join(b't.tests:%d: "a%sb": expected REJECT, got ACCEPT\n' % (i + 1, b"a" * (i % 50) + b"b" * (i % 50))
+                         for i in range(30000)) + b"0 passed, 30000 failed\n", status=1),
+    case("a malformed line after the report outgrew what is held back", desc=ANBN, args=ARGS,
+         files={"t.tests": b"reject ab\n" * 30000 + b"rejectab\n"},
+         stderr=b't.tests:30001:1: error: expected "accept STRING" or "reject STRING"\n', status=2),
     case("a list from a pipe, read once and kept", desc=ANBN, args=("{desc}", "/dev/stdin"),
          stdin=b"accept ab\nreject a\naccept b\n",
          stdout=b'/dev/stdin:3: "b": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'

@@ -25,7 +25,8 @@ ARGS = ["--reference", "{desc}", "--tests", "t.tests", "--max-length", "6"]
 HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
 USAGE = (b"Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
          b"[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] "
-         b"[--format csv|json|gradescope|prairielearn] SUBMISSION...\n")
+         b"[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
+         b"       ctrsim-grade --help | --version\n")
 
 CASES = [
     case("the gradebook of a class", desc=ANBN, args=ARGS + list(CLASS), files=dict(CLASS, **TESTS),

@@ -70,13 +70,13 @@ DOUBLING_TIKZ = rb'''% A two-counter machine drawn by ctrsim-dot, for TikZ's aut
   \node[state] (s5) at (7.11, 5.15) {$\#\mathit{b}$};
   \path[->]
     (s0) edge node {$\varepsilon, {=}, {=} \mathbin{/} {+}, {=}$} (s1)
-    (s1) edge[out=180, in=95, looseness=1.4] node {$a, {>}, {=} \mathbin{/} {=}, {=}$} (s2)
-    (s1) edge[out=250, in=45, looseness=1.4] node {$b, {>}, {=} \mathbin{/} {-}, {=}$} (s5)
+    (s1) edge[out=180, in=105, looseness=1.3] node {$a, {>}, {=} \mathbin{/} {=}, {=}$} (s2)
+    (s1) edge[out=255, in=45, looseness=1.2] node {$b, {>}, {=} \mathbin{/} {-}, {=}$} (s5)
     (s2) edge[out=180, in=150, looseness=2.5] node[swap] {$\varepsilon, {>}, {*} \mathbin{/} {-}, {+}$} (s3)
-    (s2) edge[out=330, in=145] node {$\varepsilon, {=}, {*} \mathbin{/} {=}, {=}$} (s4)
-    (s3) edge[out=50, in=245, looseness=1.6] node[swap] {$\varepsilon, {*}, {*} \mathbin{/} {=}, {+}$} (s2)
+    (s2) edge[out=330, in=140] node {$\varepsilon, {=}, {*} \mathbin{/} {=}, {=}$} (s4)
+    (s3) edge[out=50, in=250, looseness=1.2] node[swap] {$\varepsilon, {*}, {*} \mathbin{/} {=}, {+}$} (s2)
     (s4) edge[loop right] node {$\varepsilon, {*}, {>} \mathbin{/} {+}, {-}$} ()
-    (s4) edge[out=55, in=350, looseness=1.7] node[swap] {$\varepsilon, {*}, {=} \mathbin{/} {=}, {=}$} (s1)
+    (s4) edge[out=50, in=350, looseness=1.6] node[swap] {$\varepsilon, {*}, {=} \mathbin{/} {=}, {=}$} (s1)
     (s5) edge[loop right] node {$b, {>}, {=} \mathbin{/} {-}, {=}$} ();
 \end{tikzpicture}
 '''
@@ -114,7 +114,7 @@ stop
 SPECIAL_TIKZ = rb'''% A two-counter machine drawn by ctrsim-dot, for TikZ's automata library:
 % \usepackage{tikz} and \usetikzlibrary{automata, arrows.meta}.
 \begin{tikzpicture}[>={Stealth[round]}, shorten >=1pt, auto, initial text={}]
-  \node[state, initial above] (s0) at (2.54, 5.08) {$\#$};
+  \node[state, initial left] (s0) at (2.54, 5.08) {$\#$};
   \node[state] (s1) at (6.35, 1.27) {$\#\mathit{q\_1}$};
   \path[->]
     (s0) edge[bend left=20] node[align=left] {$\texttt{\#}, {*}, {*} \mathbin{/} {+}, {=}$\\$\texttt{\char125 }, {*}, {*} \mathbin{/} {=}, {=}$} (s1)

@@ -1,11 +1,14 @@
 """Checks of ctrsim-grade that its gradebook cannot show byte for byte in a
 golden case: the same gradebook and feedback whatever --jobs is; feedback
-file names that stay inside the folder; a grading process that is killed
-costs its own submission only.
+file names that stay inside the folder; a grading process that is killed,
+or that runs out of memory, costs its own submission only.
 
-Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR
+Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR [--sanitized]
 """
+import csv
 import filecmp
+import io
+import json
 import os
 import random
 import signal
@@ -33,16 +36,9 @@ def same_whatever_jobs(grade, examples, work):
     reference = os.path.join(examples, "equal_ab.ctr")
     with open(reference, "rb") as f:
         records = generated_machines.parse(f.read())
-    paths = []
-    for i, text in enumerate(generated_machines.variant_class(rng, records, 60, refused_every=10)):
-        path = os.path.join(work, "class", "s%02d.ctr" % i)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(text)
-        paths.append(path)
+    paths = generated_machines.write_class(rng, records, os.path.join(work, "class"), 60, refused_every=10)
     tests = os.path.join(work, "class.tests")
-    with open(tests, "wb") as f:
-        f.write(generated_machines.equal_ab_lines(rng, 30, 16))
+    generated_machines.write_equal_ab_lines(rng, tests, 30, 16)
     books = {}
     for jobs in (1, 3, 16):
         for form in ("csv", "json"):
@@ -51,6 +47,13 @@ def same_whatever_jobs(grade, examples, work):
                                    "--max-steps", "20000", "--jobs", str(jobs), "--format", form,
                                    "--feedback", folder] + paths, capture_output=True, timeout=120)
             books[(form, jobs)] = (done.returncode, done.stdout, done.stderr, folder)
+    # Read back as a spreadsheet and a JSON reader would.
+    rows = list(csv.reader(io.StringIO(books[("csv", 1)][1].decode("latin-1"), newline="")))
+    expect(len(rows) == 61 and all(len(row) == 9 for row in rows), "csv: %d rows read back" % len(rows))
+    book = json.loads(books[("json", 1)][1].decode("latin-1"))
+    expect([s["file"] for s in book["submissions"]] == paths and [row[0] for row in rows[1:]] == paths and
+           [str(s["score"]) for s in book["submissions"]] == [row[2] for row in rows[1:]],
+           "json: the submissions or their scores differ from the csv")
     for form in ("csv", "json"):
         status, out, err, folder = books[(form, 1)]
         expect(status == 1 and out.count(b"refused") == 6 and err == b"",
@@ -60,7 +63,7 @@ def same_whatever_jobs(grade, examples, work):
             expect(other[:3] == (status, out, err), "%s: the gradebook with %d jobs differs" % (form, jobs))
             listing = sorted(os.listdir(folder))
             expect(len(listing) == 60 and sorted(os.listdir(other[3])) == listing and
-                   not filecmp.cmpfiles(folder, other[3], listing, shallow=False)[1:] != ([], []),
+                   filecmp.cmpfiles(folder, other[3], listing, shallow=False)[0] == listing,
                    "%s: the feedback with %d jobs differs" % (form, jobs))
 
 
@@ -144,9 +147,29 @@ def killed_child(grade, examples, work):
                "killed child: its feedback")
 
 
+def out_of_memory(grade, examples, work):
+    """A submission larger than the memory a grading process may take (a
+    sparse file of 1.5 GB) costs its own grading only."""
+    os.chdir(work)
+    with open("huge.ctr", "wb") as f:
+        f.truncate(1500 << 20)
+    machine = os.path.join(examples, "anbn.ctr")
+    done = subprocess.run([grade, "--reference", machine, "--jobs", "2", machine, "huge.ctr", machine],
+                          capture_output=True, timeout=60)
+    row = b",loaded,11,11,11,0,0,,0\r\n"
+    expect(done.returncode == 1 and done.stdout.endswith(row + b"huge.ctr,error,0,11,0,11,0,,0\r\n" + machine.encode() + row)
+           and done.stderr == b"ctrsim-grade: huge.ctr: grading it ran out of memory\n",
+           "out of memory: status %d, %r, %r" % (done.returncode, done.stdout[-200:], done.stderr))
+
+
 def main():
     grade, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for check in (same_whatever_jobs, feedback_names, killed_child):
+    checks = [same_whatever_jobs, feedback_names, killed_child]
+    # The sanitizers' shadow memory needs more address space than a grading
+    # process may take, so they run without the limit.
+    if "--sanitized" not in sys.argv[3:]:
+        checks.append(out_of_memory)
+    for check in checks:
         with tempfile.TemporaryDirectory() as work:
             here = os.getcwd()
             try:

@@ -121,28 +121,33 @@ def configurations(machine, text):
         pos += 1 if r[1] else 0
 
 
-def variant_class(rng, records, count, right=None, refused_every=0):
-    """Descriptions of a class graded against `records`: one in five `right`
-    (when given), one in three of the rest machines that move their counters
-    back and forth, the others `records` with one transition changed; with
-    `refused_every`, each such one is a description that does not load."""
-    texts = []
+
+def write_class(rng, records, folder, count, right=None, refused_every=0):
+    """Writes the descriptions of a class graded against `records` into
+    `folder` and returns their paths: one in five `right` (when given), one
+    in three of the rest machines that move their counters back and forth,
+    the others `records` with one transition changed; with `refused_every`,
+    each such one a description that does not load."""
+    os.makedirs(folder, exist_ok=True)
+    paths = []
     for i in range(count):
         if refused_every and i % refused_every == refused_every - 1:
-            texts.append(b"(#, a, *, =) -> (#, +,\n")
+            text = b"(#, a, *, =) -> (#, +,\n"
         elif right is not None and i % 5 == 0:
-            texts.append(right)
+            text = right
         elif i % 3 == 1:
-            texts.append(render(generate_transfers(rng)))
+            text = render(generate_transfers(rng))
         else:
-            texts.append(render(mutate(records, rng)))
-    return texts
+            text = render(mutate(records, rng))
+        paths.append(os.path.join(folder, "s%04d.ctr" % i))
+        with open(paths[-1], "wb") as f:
+            f.write(text)
+    return paths
 
 
-def equal_ab_lines(rng, count, longest):
+def write_equal_ab_lines(rng, path, count, longest):
     """Graded lines over {a, b}: accept where there are as many a's as b's."""
-    lines = []
-    for _ in range(count):
-        s = "".join(rng.choice("ab") for _ in range(rng.randint(0, longest)))
-        lines.append("%s %s\n" % ("accept" if s.count("a") == s.count("b") else "reject", s))
-    return "".join(lines).encode()
+    with open(path, "w") as f:
+        for _ in range(count):
+            s = "".join(rng.choice("ab") for _ in range(rng.randint(0, longest)))
+            f.write("%s %s\n" % ("accept" if s.count("a") == s.count("b") else "reject", s))

@@ -23,6 +23,14 @@ function element(tag, attributes = {}, text = '') {
 // `marks`, else left out; the page's own classes dropped.
 export function svgText(svg, marks) {
   const copy = svg.cloneNode(true);
+  // The drawing at its own size, which Graphviz gives in points, not at the
+  // page's zoom.
+  const box = (copy.getAttribute('viewBox') ?? '').split(/\s+/).map(Number);
+  if (box.length === 4 && box[2] > 0 && box[3] > 0) {
+    copy.setAttribute('width', `${box[2]}pt`);
+    copy.setAttribute('height', `${box[3]}pt`);
+  }
+  copy.removeAttribute('style');
   for (const node of copy.querySelectorAll('.current')) {
     if (marks) {
       for (const shape of node.querySelectorAll('ellipse, polygon')) {

@@ -37,9 +37,11 @@ test('a mistake is underlined at its line, and the fix clears it', async () => {
   // A new last line with its ")" forgotten after the conditions.
   await editorEnd(page);
   await page.keyboard.type('(#b, c, >, = -> (#c, -, =)\n');
+  // The underlines of a text typed halfway may show first: wait for the
+  // whole line's.
   const found = await waitFor(async () => {
     const d = await diagnostics();
-    return d.length > 0 && d;
+    return d.length > 0 && d.some((x) => /expected '\)'/.test(x.message)) && d;
   }, 'the diagnostic');
   assert.equal(found.length, 1);
   assert.equal(found[0].severity, 'error');
