@@ -111,7 +111,14 @@ void json_case(Report& report, const CaseResult& c, Output& out) {
 }
 
 void end_json(Report& report, Output& out) {
-    out_text(out, std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+    std::string text = std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report);
+    if (const auto& proof = report.proof) {
+        text += ",\n  \"proof\": {\"verdict\": " + quoted(proof->verdict) +
+                ", \"every_string\": " + boolean(proof->every_string) + ", \"message\": " + quoted(proof->message) +
+                ", \"string\": " +
+                (std::string_view(proof->verdict) == "DIFFERENT" ? quoted(proof->counterexample) : "null") + "}";
+    }
+    out_text(out, text + "\n}\n");
 }
 
 void write_json_refused(const Options& options, const std::vector<Refusal>& refused, Output& out) {

@@ -9,6 +9,9 @@
 
 #include "check/compare.h"
 #include "check/options.h"
+#ifdef CTRSIM_PROVER
+#include "check/proof_run.h"
+#endif
 #include "check/refusal.h"
 #include "check/report.h"
 #include "check/tests_file.h"
@@ -45,6 +48,15 @@ Machines load_machines(const Options& options) {
     write_refused(options, refused, standard_output());
     end_program(refused.front().failure.status);
 }
+
+#ifndef CTRSIM_PROVER
+[[noreturn]] void without_prover() {
+    end_with(
+        {"ctrsim-check: this build has no prover (it needs Z3): --prove and --check-certificate are not "
+         "available\n",
+         exit_usage});
+}
+#endif
 
 int finish(Report& report, Output& out) {
     end_report(report, out);
@@ -155,12 +167,28 @@ int check_against_reference(const Options& options) {
         report_case(report, {test.line, test.text, false, std::nullopt, {}, status}, out);
     };
     if (tests) grade_tests(*tests, {}, compare_test);
+    if (options.prove && report.differences() == 0) {
+#ifdef CTRSIM_PROVER
+        report.proof = prove_for_report(report, reference, description);
+        end_report(report, out);
+        return proof_status(*report.proof);
+#else
+        without_prover();
+#endif
+    }
     return finish(report, out);
 }
 
 int check(int argc, char** argv) {
     set_write_error_status(exit_usage);
     const Options options = parse_command_line(argc, argv);
+    if (options.check_certificate) {
+#ifdef CTRSIM_PROVER
+        return check_certificate_command(options);
+#else
+        without_prover();
+#endif
+    }
     return options.reference ? check_against_reference(options) : check_tests(options);
 }
 

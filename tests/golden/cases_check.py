@@ -24,7 +24,8 @@ LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"rej
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
 USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
          b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
          b"       ctrsim-check --help | --version\n")
 
 CASES = [
