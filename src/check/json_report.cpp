@@ -39,10 +39,10 @@ std::string run_fields(const Machine& machine, const Outcome& outcome) {
 }
 
 std::string case_object(const Report& report, const CaseResult& c) {
-    std::string text = "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
-                       ", \"string\": " + quoted(c.text) +
-                       ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
-                       ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
+    std::string text =
+        "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
+        ", \"string\": " + quoted(c.text) + ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
+        ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
     if (c.reference) text += ", \"reference\": {" + run_fields(*report.reference, *c.reference) + "}";
     return text + "}";
 }
@@ -111,7 +111,14 @@ void json_case(Report& report, const CaseResult& c, Output& out) {
 }
 
 void end_json(Report& report, Output& out) {
-    out_text(out, std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report) + "\n}\n");
+    std::string text = std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report);
+    if (const auto& proof = report.proof) {
+        text += ",\n  \"proof\": {\"verdict\": " + quoted(proof->verdict) +
+                ", \"every_string\": " + boolean(proof->every_string) + ", \"message\": " + quoted(proof->message) +
+                ", \"string\": " +
+                (std::string_view(proof->verdict) == "DIFFERENT" ? quoted(proof->counterexample) : "null") + "}";
+    }
+    out_text(out, text + "\n}\n");
 }
 
 void write_json_refused(const Options& options, const std::vector<Refusal>& refused, Output& out) {

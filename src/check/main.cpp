@@ -9,6 +9,9 @@
 
 #include "check/compare.h"
 #include "check/options.h"
+#ifdef CTRSIM_PROVER
+#include "check/proof_run.h"
+#endif
 #include "check/refusal.h"
 #include "check/report.h"
 #include "check/tests_file.h"
@@ -46,6 +49,15 @@ Machines load_machines(const Options& options) {
     end_program(refused.front().failure.status);
 }
 
+#ifndef CTRSIM_PROVER
+[[noreturn]] void without_prover() {
+    end_with(
+        {"ctrsim-check: this build has no prover (it needs Z3): --prove and --check-certificate are not "
+         "available\n",
+         exit_usage});
+}
+#endif
+
 int finish(Report& report, Output& out) {
     end_report(report, out);
     if (report.reference ? report.differences() != 0 : report.failed != 0) return exit_failed;
@@ -65,8 +77,9 @@ int check_tests(const Options& options) {
         const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
         const bool passed = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         ++(passed ? report.passed : report.failed);
-        report_case(report, {test.line, test.text, test.expect_accept, std::nullopt, outcome,
-                             passed ? CaseStatus::passed : CaseStatus::failed},
+        report_case(report,
+                    {test.line, test.text, test.expect_accept, std::nullopt, outcome,
+                     passed ? CaseStatus::passed : CaseStatus::failed},
                     out);
     };
 
@@ -116,9 +129,8 @@ int check_against_reference(const Options& options) {
                                                       : machine_symbols(reference) + machine_symbols(description));
     uint64_t strings = 0;
     if (!count_strings(report.alphabet.size(), options.max_length, strings))
-        end_with(
-            {"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
-             exit_usage});
+        end_with({"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
+                  exit_usage});
 
     const ComparePlan plan{reference,         description, report.alphabet,   options.max_length,
                            options.max_steps, options.all, listed_differences};
@@ -155,12 +167,28 @@ int check_against_reference(const Options& options) {
         report_case(report, {test.line, test.text, false, std::nullopt, {}, status}, out);
     };
     if (tests) grade_tests(*tests, {}, compare_test);
+    if (options.prove && report.differences() == 0) {
+#ifdef CTRSIM_PROVER
+        report.proof = prove_for_report(report, reference, description);
+        end_report(report, out);
+        return proof_status(*report.proof);
+#else
+        without_prover();
+#endif
+    }
     return finish(report, out);
 }
 
 int check(int argc, char** argv) {
     set_write_error_status(exit_usage);
     const Options options = parse_command_line(argc, argv);
+    if (options.check_certificate) {
+#ifdef CTRSIM_PROVER
+        return check_certificate_command(options);
+#else
+        without_prover();
+#endif
+    }
     return options.reference ? check_against_reference(options) : check_tests(options);
 }
 

@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view usage_text =
     "Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
     "       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all] [--trace]"
-    " [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+    " [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
+    "       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
     "       ctrsim-check --help | --version\n";
 
 constexpr std::string_view help_text =
@@ -29,15 +30,19 @@ constexpr std::string_view help_text =
     "  --all                go on after the first difference, list the first 100, count them all\n"
     "  --trace              after each difference, the traces of both runs (text form only)\n"
     "  --no-prefix-sharing  run every string from the start (for checking and timing)\n"
+    "  --prove              when nothing differs, try to prove the same outcome on every string\n"
+    "  --certificate FILE   write the proof's certificate to FILE (implies --prove)\n"
+    "  --check-certificate FILE\n"
+    "                       check a certificate for REF and DESCRIPTION on its own\n"
     "  --help               this help\n"
     "  --version            the version\n"
     "\n"
     "Exit status:\n"
-    "  0  every case passed, or no difference\n"
-    "  1  a case failed, or a difference was found\n"
+    "  0  every case passed, or no difference (with --prove: proven for every string)\n"
+    "  1  a case failed, or a difference was found (by the search or the proof)\n"
     "  2  a usage error, or a file that cannot be read\n"
     "  3  the description (or the reference) does not load\n"
-    "  4  no difference, but some strings were undecided\n"
+    "  4  no difference, but some strings were undecided (with --prove: no proof for every string)\n"
     "\n"
     "The manual page ctrsim-check(1) says more: man ctrsim-check\n";
 
@@ -65,6 +70,11 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         needs_reference = true;
         return equals == std::string_view::npos;
     }
+    if (name == "--prove") {
+        options.prove = true;
+        needs_reference = true;
+        return equals == std::string_view::npos;
+    }
     if (name == "--no-prefix-sharing") {
         options.share_prefixes = false;
         needs_reference = true;
@@ -78,12 +88,21 @@ bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_r
         options.reference = value;
         return true;
     }
+    if (name == "--check-certificate") {
+        options.check_certificate = value;
+        return true;
+    }
     needs_reference = true;
     if (name == "--alphabet") {
         options.alphabet = value;
         return true;
     }
     if (name == "--max-length") return parse_number<std::size_t>(value, 0, longest_string, options.max_length);
+    if (name == "--certificate") {
+        options.certificate = value;
+        options.prove = true;
+        return true;
+    }
     return false;
 }
 
@@ -105,6 +124,13 @@ Options parse_command_line(int argc, char** argv) {
         } else if (!parse_option(argc, argv, i, options, needs_reference)) {
             usage();
         }
+    }
+    // --check-certificate FILE REF DESCRIPTION, with none of the comparison's options
+    if (options.check_certificate) {
+        if (paths.size() != 2 || with_reference || needs_reference) usage();
+        options.reference = paths[0];
+        options.description = paths[1];
+        return options;
     }
     // DESCRIPTION TESTS, or DESCRIPTION [TESTS] with a reference
     const std::size_t least = with_reference ? 1 : 2;

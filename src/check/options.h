@@ -19,6 +19,9 @@ struct Options {
     bool share_prefixes = true;
     uint64_t max_steps = 1000000;
     Format format = Format::text;
+    bool prove = false;                       // with a reference: prove when nothing differs
+    const char* certificate = nullptr;        // --certificate: where the proof's certificate goes
+    const char* check_certificate = nullptr;  // --check-certificate FILE REF DESCRIPTION
 };
 
 // The longest string compared, as ctrsim reads at most 128 bytes a line.

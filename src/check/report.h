@@ -25,12 +25,22 @@ enum class CaseStatus {
 };
 
 struct CaseResult {
-    int line;  // in TESTS, from 1; 0 for a string of the enumeration
-    std::string_view text;  // valid while the case is reported
+    int line;                          // in TESTS, from 1; 0 for a string of the enumeration
+    std::string_view text;             // valid while the case is reported
     bool expect_accept;                // without a reference: the word of the line
     std::optional<Outcome> reference;  // with a reference, for a difference: its outcome, the one expected
     Outcome outcome;                   // set but for a case with a reference that did not fail
     CaseStatus status;
+};
+
+// With --prove, when nothing differs: whether the machines have the same
+// outcome on every string.
+struct ProofResult {
+    const char* verdict;         // "PROVEN", "DIFFERENT" or "UNKNOWN"
+    bool every_string;           // PROVEN: for every string, each machine shown to halt on all of them
+    std::string message;         // the claim proven, the difference's outcomes, or why there is no proof
+    std::string counterexample;  // DIFFERENT: the string
+    std::optional<Outcome> expected{}, outcome{};  // DIFFERENT: the runs on it, for --trace
 };
 
 struct Report {
@@ -46,6 +56,7 @@ struct Report {
     Comparison comparison{};
     uint64_t tests_compared = 0, tests_differences = 0, tests_undecided = 0;
     bool stopped = false;  // at the first difference, without comparing the rest
+    std::optional<ProofResult> proof{};
 
     // What the writers keep between the cases.
     uint64_t written = 0;  // cases written so far; with a reference, the differences listed

@@ -1,9 +1,11 @@
 // The report for a person: one line for each failing case or difference,
 // then the totals.
 #include <string>
+#include <string_view>
 
 #include "check/report.h"
 #include "check/trace_lines.h"
+#include "common/escape.h"
 
 namespace {
 
@@ -57,5 +59,20 @@ void end_text(Report& report, Output& out) {
         out_text(out, std::to_string(report.passed) + " passed, " + std::to_string(report.failed) + " failed\n");
     } else if (!report.stopped) {
         out_text(out, comparison_totals(report));
+    }
+    if (const auto& proof = report.proof) {
+        const bool partly = std::string_view(proof->verdict) == "PROVEN" && !proof->every_string;
+        std::string text = std::string(proof->verdict) + (partly ? " where both halt: " : ": ");
+        if (std::string_view(proof->verdict) == "DIFFERENT") {
+            text += '"';
+            text += escape_bytes(proof->counterexample);
+            text += "\": ";
+        }
+        text += proof->message;
+        text += '\n';
+        out_text(out, text);
+        if (proof->expected && report.options.trace)
+            write_traces(report,
+                         {0, proof->counterexample, false, proof->expected, *proof->outcome, CaseStatus::failed}, out);
     }
 }

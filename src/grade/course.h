@@ -25,8 +25,10 @@ struct Course {
     std::string alphabet;           // distinct bytes in increasing order
     std::vector<GradedLine> lines;  // those of TESTS, then those of the hidden TESTS
 
-    // A point for each length 0 to max_length and for each graded line.
-    int items() const { return static_cast<int>(options.max_length + 1 + lines.size()); }
+    // A point for each length 0 to max_length and for each graded line, and
+    // with --prove one for the proof, the last item.
+    int items() const { return static_cast<int>(options.max_length + 1 + lines.size() + (options.prove ? 1 : 0)); }
+    std::size_t proof_item() const { return options.max_length + 1 + lines.size(); }
 };
 
 // Loads the reference and reads the tests files. A file that cannot be read

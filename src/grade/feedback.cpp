@@ -13,7 +13,7 @@ std::string points(const Grade& grade) {
     std::string text = std::to_string(grade.score) + " of " + std::to_string(grade.maximum) + " points";
     if (grade.standing == Standing::loaded && grade.score != grade.passed)
         text += " (all or nothing: " + std::to_string(grade.passed) + " of " + std::to_string(grade.maximum) +
-                " parts agree)";
+                " items passed)";
     return text;
 }
 
@@ -26,6 +26,10 @@ const std::string* visible_counterexample(const Course& course, const Grade& gra
         if (course.lines[i].hidden || grade.lines[i].mark != Mark::failed) continue;
         item = grade.lengths.size() + i;
         return &course.lines[i].text;
+    }
+    if (grade.proof && grade.proof->difference) {
+        item = course.proof_item();
+        return &*grade.proof->difference;
     }
     return nullptr;
 }
@@ -70,6 +74,7 @@ std::string side_by_side(const Course& course, const Grade& grade, const std::st
 // the counterexample, the lines that did not pass, the hidden ones counted.
 std::string loaded_feedback(const Course& course, const Grade& grade) {
     std::string out = grade.file + ": " + points(grade) + "\n";
+    if (grade.passed == grade.maximum && grade.proof) return out + "It " + grade.proof->detail + ".\n";
     if (grade.passed == grade.maximum) {
         return out + "It agrees with the reference on every string up to length " +
                std::to_string(course.options.max_length) + (course.lines.empty() ? "" : " and on every test") + ".\n";
@@ -85,10 +90,13 @@ std::string loaded_feedback(const Course& course, const Grade& grade) {
     std::size_t item = 0;
     if (const std::string* text = visible_counterexample(course, grade, item)) {
         const bool of_length = item < grade.lengths.size();
-        const Outcome& expected =
-            of_length ? *grade.lengths[item].expected : course.lines[item - grade.lengths.size()].reference;
-        const Outcome& outcome =
-            of_length ? *grade.lengths[item].outcome : grade.lines[item - grade.lengths.size()].outcome;
+        const bool of_proof = grade.proof && item == course.proof_item();
+        const Outcome& expected = of_proof    ? *grade.proof->expected
+                                  : of_length ? *grade.lengths[item].expected
+                                              : course.lines[item - grade.lengths.size()].reference;
+        const Outcome& outcome = of_proof    ? *grade.proof->outcome
+                                 : of_length ? *grade.lengths[item].outcome
+                                             : grade.lines[item - grade.lengths.size()].outcome;
         section("The shortest counterexample, " + shown_string(*text) + ": " +
                 expected_got(course, grade, expected, outcome) + "\n" +
                 side_by_side(course, grade, *text, expected, outcome));
@@ -106,6 +114,10 @@ std::string loaded_feedback(const Course& course, const Grade& grade) {
     }
     if (!lines.empty()) section("Tests that did not pass:\n" + lines);
     if (hidden != 0) section(counted(hidden, "hidden test", "hidden tests") + " did not pass.\n");
+    if (grade.proof && grade.proof->mark != Mark::passed) {
+        const std::size_t proof = course.proof_item();
+        section(item_name(course, proof) + ": " + item_detail(course, grade, proof) + "\n");
+    }
     return out;
 }
 
@@ -120,9 +132,11 @@ std::string diagnostics_text(const Grade& grade) {
 std::string feedback_text(const Course& course, const Grade& grade) {
     switch (grade.standing) {
         case Standing::loaded: return loaded_feedback(course, grade);
-        case Standing::refused:
-            return grade.file + " does not load: " + points(grade) + "\n\nctrsim says: " + grade.message + "\n" +
-                   diagnostics_text(grade);
+        case Standing::refused: {
+            std::string text = grade.file + " does not load: " + points(grade) + "\n\nctrsim says: " + grade.message;
+            text += grade.diagnostics.empty() ? "\n" : "\n\n";
+            return text + diagnostics_text(grade);
+        }
         case Standing::error: return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
     }
     return "";

@@ -18,6 +18,7 @@ void tally_marks(const Course& course, Grade& grade) {
     };
     for (const LengthMark& m : grade.lengths) add(m.mark);
     for (const LineMark& m : grade.lines) add(m.mark);
+    if (grade.proof) add(grade.proof->mark);
     grade.maximum = course.items();
     if (grade.standing != Standing::loaded) grade.failed = grade.maximum;  // every point lost
     grade.score = course.options.all_or_nothing ? (grade.passed == grade.maximum ? grade.maximum : 0) : grade.passed;
@@ -74,6 +75,12 @@ Grade grade_submission(const Course& course, const char* path) {
     build_selection(grade.machine);
     compare_lengths(course, grade);
     compare_lines(course, grade);
+#ifdef CTRSIM_PROVER
+    if (course.options.prove) {
+        grade.proof = prove_submission(course, grade);
+        if (grade.proof->difference && !grade.counterexample) grade.counterexample = grade.proof->difference;
+    }
+#endif
     tally_marks(course, grade);
     return grade;
 }

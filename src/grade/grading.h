@@ -35,6 +35,17 @@ struct LineMark {
     Outcome outcome;  // the submission's
 };
 
+// With --prove: whether the submission has the reference's outcome on every
+// string. passed: proven, both halting on every string; failed: a string
+// differs (found by the proof, or the submission already lost a point);
+// undecided: no proof for every string.
+struct ProofMark {
+    Mark mark;
+    std::string detail;
+    std::optional<std::string> difference;   // found by the proof
+    std::optional<Outcome> expected, outcome;  // on it
+};
+
 struct Grade {
     std::string file;  // as given on the command line
     Standing standing = Standing::error;
@@ -44,6 +55,7 @@ struct Grade {
     Machine machine;
     std::vector<LengthMark> lengths;  // 0 to max_length
     std::vector<LineMark> lines;      // as Course::lines
+    std::optional<ProofMark> proof;   // with --prove
     // The shortest string on which the submission fails, in length-then-byte
     // order over the enumeration, else of the first failed line.
     std::optional<std::string> counterexample;
@@ -52,6 +64,9 @@ struct Grade {
 };
 
 Grade grade_submission(const Course& course, const char* path);
+
+// The proof's mark, once the lengths and lines are marked (proof_mark.cpp).
+ProofMark prove_submission(const Course& course, const Grade& grade);
 
 // A grade for a submission whose grading stopped: nothing earned.
 Grade grade_error(const Course& course, const char* path, std::string message);

@@ -47,6 +47,7 @@ std::string shown_string(const std::string& text) {
 
 std::string item_name(const Course& course, std::size_t item) {
     if (item <= course.options.max_length) return "strings of length " + std::to_string(item);
+    if (course.options.prove && item == course.proof_item()) return "every string (proof)";
     const GradedLine& line = course.lines[item - course.options.max_length - 1];
     // The students on a platform see the tests file, not the grader's folders.
     std::string_view file = line.file;
@@ -59,10 +60,12 @@ std::string item_name(const Course& course, std::size_t item) {
 Mark item_mark(const Grade& grade, std::size_t item) {
     if (grade.standing != Standing::loaded) return Mark::failed;
     const std::size_t lengths = grade.lengths.size();
+    if (item == lengths + grade.lines.size()) return grade.proof ? grade.proof->mark : Mark::failed;
     return item < lengths ? grade.lengths[item].mark : grade.lines[item - lengths].mark;
 }
 
 bool item_hidden(const Course& course, std::size_t item) {
+    if (course.options.prove && item == course.proof_item()) return false;
     return item > course.options.max_length && course.lines[item - course.options.max_length - 1].hidden;
 }
 
@@ -87,6 +90,7 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
                        " of " + counted(tally.strings, "string", "strings");
         }
     }
+    if (course.options.prove && item == course.proof_item()) return grade.proof ? grade.proof->detail : "";
     const std::size_t index = item - course.options.max_length - 1;
     const GradedLine& line = course.lines[index];
     const LineMark& result = grade.lines[index];

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view usage_line =
     "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
-    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] "
+    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] [--prove] "
     "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
     "       ctrsim-grade --help | --version\n";
 
@@ -31,6 +31,7 @@ constexpr std::string_view help_text =
     "  --jobs N               submissions graded at once (default: one a core)\n"
     "  --feedback DIR         a text file for each submission in DIR\n"
     "  --all-or-nothing       the maximum when every item passed, else 0\n"
+    "  --prove                one more point, for a proof of REF's outcome on every string\n"
     "  --format FORMAT        csv (the default), json, gradescope or prairielearn\n"
     "                         (the last two for one SUBMISSION)\n"
     "  --help                 this help\n"
@@ -68,6 +69,13 @@ bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
     const std::string_view name = arg.substr(0, equals);
     if (name == "--all-or-nothing") {
         options.all_or_nothing = true;
+        return equals == std::string_view::npos;
+    }
+    if (name == "--prove") {
+#ifndef CTRSIM_PROVER
+        end_with({"ctrsim-grade: this build has no prover (it needs Z3): --prove is not available\n", exit_usage});
+#endif
+        options.prove = true;
         return equals == std::string_view::npos;
     }
     const char* value = option_value(argc, argv, i);

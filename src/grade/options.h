@@ -20,6 +20,7 @@ struct GradeOptions {
     const char* feedback = nullptr;
     GradebookFormat format = GradebookFormat::csv;
     bool all_or_nothing = false;
+    bool prove = false;  // one more point: a proof of the reference's outcome on every string
     std::vector<const char*> submissions;
 };
 

@@ -24,7 +24,8 @@ LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"rej
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
 USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
          b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
          b"       ctrsim-check --help | --version\n")
 
 CASES = [
@@ -131,6 +132,8 @@ CASES = [
          stdin=b"accept ab\nreject a\naccept b\n",
          stdout=b'/dev/stdin:3: "b": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
                 b"2 passed, 1 failed\n", status=1),
+    case("a list that cannot be read", desc=ANBN, args=("{desc}", "d"), dirs=["d"],
+         stderr=b"ctrsim-check: cannot read d: Is a directory\n", status=2),
     case("missing list", desc=ANBN, args=ARGS,
          stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=2),
     case("cautions as ctrsim writes them", desc=b"(#, a, *, *) -> (#, -, =)\n", args=ARGS,

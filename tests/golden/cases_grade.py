@@ -24,7 +24,7 @@ TESTS = {"t.tests": b'accept aabb\r\nreject "aab"\r\n// the empty string\r\nACCE
 ARGS = ["--reference", "{desc}", "--tests", "t.tests", "--max-length", "6"]
 HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
 USAGE = (b"Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
-         b"[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] "
+         b"[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] [--prove] "
          b"[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
          b"       ctrsim-grade --help | --version\n")
 

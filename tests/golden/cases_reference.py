@@ -32,7 +32,8 @@ ANBN_GROWS_ON_B = ANBN + (b"(#, b, =, *) -> (#g, =, =)\n(#g, , >, *) -> (#g, -, 
 REF = ("--reference", "ref.ctr", "{desc}")
 USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
          b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit]\n"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
          b"       ctrsim-check --help | --version\n")
 B_LOOPS = (b"expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got a run that loops forever: from step 2,"
            b" every step it returns to #l with c1 + 1")

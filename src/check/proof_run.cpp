@@ -1,0 +1,117 @@
+#include "check/proof_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "check/refusal.h"
+#include "common/escape.h"
+#include "common/exit_status.h"
+#include "common/output.h"
+#include "common/read_file.h"
+#include "prove/certificate.h"
+#include "prove/check.h"
+#include "prove/halting.h"
+#include "prove/prove.h"
+
+namespace {
+
+// What a checked certificate shows, in words.
+std::string claim(const Options& options, const std::string& alphabet, const std::array<bool, 2>& halts,
+                  const std::array<std::string, 2>& may_loop) {
+    const std::string description = options.description, reference = options.reference;
+    const std::string over = "every string over " + alphabet_text(alphabet);
+    if (halts[0] && halts[1])
+        return description + " and the reference " + reference + " have the same outcome on " + over +
+               ": both halt on every string and they accept the same strings";
+    std::string text = "on " + over + " on which both halt, " + description + " and the reference " + reference +
+                       " have the same outcome";
+    for (int k = 1; k >= 0; --k) {
+        if (halts[k]) continue;
+        text += "; " + (k == 0 ? reference : description) + " may run for ever";
+        if (!may_loop[k].empty()) text += ": " + may_loop[k];
+    }
+    return text;
+}
+
+std::string certificate_header(const Options& options) {
+    return "// ctrsim-check certificate for the reference " + escape_bytes(options.reference) + " and " +
+           escape_bytes(options.description) + "\n";
+}
+
+void write_certificate(const char* path, const std::string& text) {
+    std::FILE* out = std::fopen(path, "wb");
+    const bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out == nullptr || std::fclose(out) != 0 || !written)
+        end_with({"ctrsim-check: cannot write " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
+}
+
+}  // namespace
+
+ProofResult prove_for_report(const Report& report, const Machine& reference, const Machine& description) {
+    const Options& options = report.options;
+    const Proof proof = prove_equivalence(reference, description, report.alphabet);
+    switch (proof.verdict) {
+        case ProofVerdict::proven: {
+            std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) + "; certificate of " +
+                                  std::to_string(proof.locations) + " locations, " + std::to_string(proof.obligations) +
+                                  " obligations checked by Z3";
+            if (options.certificate)
+                write_certificate(options.certificate, certificate_header(options) + proof.certificate);
+            return {"PROVEN", proof.halts[0] && proof.halts[1], message, ""};
+        }
+        case ProofVerdict::different: {
+            const Outcome expected = run_to_outcome(reference, proof.difference, options.max_steps);
+            const Outcome got = run_to_outcome(description, proof.difference, options.max_steps);
+            if (!differ(expected.verdict, got.verdict))
+                return {"UNKNOWN", false,
+                        "the proof's exploration found a difference on \"" + escape_bytes(proof.difference) +
+                            "\" that the runs of the machines do not show",
+                        ""};
+            const CaseResult c{0, proof.difference, false, expected, got, CaseStatus::failed};
+            return {"DIFFERENT", false, case_message(report, c), proof.difference, expected, got};
+        }
+        case ProofVerdict::unknown: break;
+    }
+    return {"UNKNOWN", false,
+            "no proof that " + std::string(options.description) + " and the reference " + options.reference +
+                " have the same outcome on every string over " + alphabet_text(report.alphabet) + ": " + proof.reason,
+            ""};
+}
+
+int proof_status(const ProofResult& proof) {
+    const std::string_view verdict = proof.verdict;
+    if (verdict == "DIFFERENT") return exit_failed;
+    return verdict == "PROVEN" && proof.every_string ? exit_passed : exit_undecided;
+}
+
+int check_certificate_command(const Options& options) {
+    MachineOrRefusal reference = load_or_refuse(options.reference, standard_error());
+    if (reference.refusal) end_with(reference.refusal->failure);
+    MachineOrRefusal description = load_or_refuse(options.description, standard_error());
+    if (description.refusal) end_with(description.refusal->failure);
+    const std::string path = options.check_certificate;
+    std::string text;
+    if (!read_file(path.c_str(), text))
+        end_with({"ctrsim-check: cannot read " + path + ": " + std::strerror(errno) + "\n", exit_usage});
+    Certificate certificate;
+    std::string error;
+    const std::array<const Machine*, 2> machines{&reference.machine, &description.machine};
+    if (!read_certificate(text, machines, certificate, error))
+        end_with({"ctrsim-check: " + path + ": " + error + "\n", exit_usage});
+    const CertificateCheck check = check_certificate({machines, certificate.alphabet}, certificate);
+    Output& out = standard_output();
+    if (!check.valid) {
+        out_text(out, "certificate " + path + " fails: " + check.reason + "\n");
+        return exit_failed;
+    }
+    const std::array<HaltingProof, 2> halting = halting_proofs({machines, certificate.alphabet}, certificate);
+    std::array<std::string, 2> may_loop;
+    for (int k = 0; k < 2; ++k)
+        if (!certificate.halts[k] && !halting[k].halts) may_loop[k] = halting[k].reason;
+    out_text(out, "certificate " + path +
+                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop) + "; " +
+                      std::to_string(check.obligations) + " obligations checked by Z3\n");
+    return certificate.halts[0] && certificate.halts[1] ? exit_passed : exit_undecided;
+}

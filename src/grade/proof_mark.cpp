@@ -1,0 +1,43 @@
+// The proof item of ctrsim-grade --prove: the prover of ctrsim-check, run
+// on a submission that lost no point on the strings and lines.
+#include "grade/grading.h"
+#include "grade/item_text.h"
+#include "prove/certificate.h"
+#include "prove/prove.h"
+
+ProofMark prove_submission(const Course& course, const Grade& grade) {
+    for (const LengthMark& m : grade.lengths)
+        if (m.mark == Mark::failed) return {Mark::failed, "not tried: a string differs", {}, {}, {}};
+    for (const LineMark& m : grade.lines)
+        if (m.mark == Mark::failed) return {Mark::failed, "not tried: a test did not pass", {}, {}, {}};
+    const std::string over = "every string over " + alphabet_text(course.alphabet);
+    const Proof proof = prove_equivalence(course.reference, grade.machine, course.alphabet);
+    const uint64_t max_steps = course.options.max_steps;
+    switch (proof.verdict) {
+        case ProofVerdict::proven: {
+            const std::string certificate = "; certificate of " + std::to_string(proof.locations) + " locations, " +
+                                            std::to_string(proof.obligations) + " obligations checked by Z3";
+            if (proof.halts[0] && proof.halts[1])
+                return {Mark::passed, "has the reference's outcome on " + over + ", proven" + certificate, {}, {}, {}};
+            return {Mark::undecided,
+                    "has the reference's outcome on " + over + " on which both halt, proven, but " +
+                        (proof.halts[1] ? std::string("the reference") : std::string("it")) + " may run for ever" +
+                        certificate,
+                    {},
+                    {},
+                    {}};
+        }
+        case ProofVerdict::different: {
+            ProofMark mark{Mark::failed, "", proof.difference,
+                           run_to_outcome(course.reference, proof.difference, max_steps),
+                           run_to_outcome(grade.machine, proof.difference, max_steps)};
+            if (!differ(mark.expected->verdict, mark.outcome->verdict))
+                return {Mark::undecided, "no proof: the proof's difference did not show in the runs", {}, {}, {}};
+            mark.detail = "differs on the longer string " + shown_string(proof.difference) + ": " +
+                          expected_got(course, grade, *mark.expected, *mark.outcome);
+            return mark;
+        }
+        case ProofVerdict::unknown: break;
+    }
+    return {Mark::undecided, "no proof for " + over + ": " + proof.reason, {}, {}, {}};
+}

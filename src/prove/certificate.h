@@ -1,0 +1,49 @@
+// The certificate of an equivalence proof, and its text.
+//
+//   // any comment line
+//   certificate ctrsim 1
+//   alphabet a b
+//   halts reference
+//   halts description
+//   location # #b a c1>0 c2=0 d1=0 d2>0
+//     c1 - d2 = 0
+//
+// The alphabet's symbols are single bytes, written as themselves when
+// printable and as \xNN otherwise (a backslash too). A "halts" line claims
+// that the machine halts on every string. Each location names the
+// reference's state, the description's (or "halted" when it halted with input
+// left), the current character (a symbol, or "end"), and which counters are
+// zero; the indented lines under it are the constraints that hold there.
+// Every location not listed is claimed unreachable.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "prove/constraint.h"
+#include "prove/product.h"
+
+struct Certificate {
+    std::string alphabet;
+    std::array<bool, 2> halts{};  // reference, description
+    std::map<Location, std::vector<Constraint>> invariant;
+};
+
+// A symbol as the certificate and the reports write it.
+std::string symbol_text(char symbol);
+
+// "{a, b}": an alphabet as the claims write it.
+std::string alphabet_text(const std::string& alphabet);
+
+// "# #b a c1>0 c2=0 d1=0 d2>0"
+std::string location_text(const Product& product, const Location& location);
+
+std::string certificate_text(const Product& product, const Certificate& certificate);
+
+// Reads a certificate for the two machines; false with the reason, "line N:
+// ...", when it is malformed.
+bool read_certificate(std::string_view text, const std::array<const Machine*, 2>& machines, Certificate& certificate,
+                      std::string& error);

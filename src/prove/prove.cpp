@@ -1,0 +1,166 @@
+#include "prove/prove.h"
+
+#include <deque>
+#include <map>
+#include <set>
+
+#include "prove/candidates.h"
+#include "prove/certificate.h"
+#include "prove/check.h"
+#include "prove/halting.h"
+#include "prove/solver.h"
+
+namespace {
+
+// What the search knows of a location: the points seen there, the template
+// constraints that all of them satisfy (fixed when the location is first
+// seen, then only dropped), and the constraints held now.
+struct Candidate {
+    std::vector<Point> points;
+    std::vector<Constraint> templates;
+    std::vector<Constraint> constraints;
+    bool top = false;  // a point too large to keep was seen: no constraints at all
+};
+
+void update(Candidate& c) {
+    if (c.top) {
+        c.constraints.clear();
+        return;
+    }
+    c.constraints = affine_hull(c.points);
+    std::erase_if(c.templates, [&](const Constraint& t) {
+        for (const Point& p : c.points)
+            if (!holds(t, p)) return true;
+        return false;
+    });
+    for (const Constraint& t : c.templates) c.constraints.push_back(t);
+}
+
+Candidate first_candidate(const Location& location, std::vector<Point> points) {
+    Candidate c;
+    c.points = std::move(points);
+    c.templates = template_constraints(c.points, affine_hull(c.points), location.zeros);
+    update(c);
+    return c;
+}
+
+// Leaves out each constraint that the location's zeros and the others
+// imply, the last ones first: the same points, fewer lines to read.
+std::vector<Constraint> tidy(ObligationSolver& solver, const Location& location, std::vector<Constraint> constraints) {
+    for (std::size_t i = constraints.size(); i-- > 0;) {
+        std::vector<Constraint> others = constraints;
+        others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+        if (solver.implies(location, others, constraints[i]) == Answer::valid) constraints = std::move(others);
+    }
+    return constraints;
+}
+
+}  // namespace
+
+Proof prove_equivalence(const Machine& reference, const Machine& description, const std::string& alphabet,
+                        const ProofLimits& limits) {
+    Proof proof;
+    const Product product{{&reference, &description}, alphabet};
+
+    Exploration exploration = explore(product, limits.explore);
+    if (exploration.difference) {
+        proof.verdict = ProofVerdict::different;
+        proof.difference = *exploration.difference;
+        return proof;
+    }
+
+    std::map<Location, Candidate> candidates;
+    std::deque<Location> work;
+    std::set<Location> queued;
+    for (auto& [location, points] : exploration.samples) {
+        candidates.emplace(location, first_candidate(location, std::move(points)));
+        work.push_back(location);
+        queued.insert(location);
+    }
+    ObligationSolver solver;
+    while (!work.empty()) {
+        const Location location = work.front();
+        work.pop_front();
+        queued.erase(location);
+        for (const Successor& s : successors(product, location)) {
+            for (;;) {
+                if (solver.questions() >= limits.max_questions) {
+                    proof.reason =
+                        "no invariant found within " + std::to_string(limits.max_questions) + " questions to Z3";
+                    return proof;
+                }
+                const Candidate& from = candidates.at(location);
+                const auto found = candidates.find(s.to);
+                const Side to{&s.to, found == candidates.end() ? nullptr : &found->second.constraints};
+                std::optional<Point> witness;
+                const Answer answer = solver.consecution({&location, &from.constraints}, s.change, to, &witness);
+                if (answer == Answer::valid) break;
+                if (answer == Answer::unknown) {
+                    proof.reason = "Z3 gave no answer on a step from " + location_text(product, location);
+                    return proof;
+                }
+                if (found == candidates.end()) {
+                    if (candidates.size() >= limits.max_locations) {
+                        proof.reason =
+                            "the product has more than " + std::to_string(limits.max_locations) + " locations";
+                        return proof;
+                    }
+                    Candidate c = witness ? first_candidate(s.to, {*witness}) : Candidate{};
+                    c.top = !witness;
+                    update(c);
+                    candidates.emplace(s.to, std::move(c));
+                } else if (witness) {
+                    found->second.points.push_back(*witness);
+                    update(found->second);
+                } else {
+                    found->second.top = true;
+                    update(found->second);
+                }
+                if (queued.insert(s.to).second) work.push_back(s.to);
+            }
+        }
+    }
+
+    for (const auto& [location, candidate] : candidates) {
+        if (successors(product, location).empty() && outcomes_differ(location)) {
+            proof.reason = "the invariant found does not exclude the halt at " + location_text(product, location) +
+                           ", where " +
+                           (accepts(location, 0) ? "the reference accepts and the description rejects"
+                                                 : "the reference rejects and the description accepts");
+            return proof;
+        }
+    }
+
+    Certificate certificate;
+    certificate.alphabet = alphabet;
+    for (const auto& [location, candidate] : candidates) {
+        // Where both have halted with the same outcome nothing is left to show.
+        const bool done = successors(product, location).empty();
+        certificate.invariant.emplace(location,
+                                      done ? std::vector<Constraint>() : tidy(solver, location, candidate.constraints));
+    }
+    const std::array<HaltingProof, 2> halting = halting_proofs(product, certificate);
+    for (int k = 0; k < 2; ++k) {
+        proof.halts[k] = certificate.halts[k] = halting[k].halts;
+        proof.may_loop[k] = halting[k].reason;
+    }
+    const std::string text = certificate_text(product, certificate);
+
+    // The certificate as written is what is checked.
+    Certificate read;
+    std::string error;
+    if (!read_certificate(text, product.machines, read, error)) {
+        proof.reason = "the certificate written does not read back: " + error;
+        return proof;
+    }
+    const CertificateCheck check = check_certificate(product, read);
+    proof.obligations = check.obligations;
+    if (!check.valid) {
+        proof.reason = "the certificate found does not pass its check: " + check.reason;
+        return proof;
+    }
+    proof.verdict = ProofVerdict::proven;
+    proof.certificate = text;
+    proof.locations = read.invariant.size();
+    return proof;
+}

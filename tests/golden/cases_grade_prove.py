@@ -1,0 +1,56 @@
+# ctrsim-grade --prove: one more point, for a proof that a submission has
+# the reference's outcome on every string; a submission wrong only on
+# a^6 b^6, or one that counts at most two a's, passes every length up to 2
+# and loses that point; one that may run for ever leaves it undecided.
+import os
+
+from golden import case
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def machine(path):
+    with open(os.path.join(ROOT, path), "rb") as f:
+        return f.read()
+
+
+ANBN = machine("examples/anbn.ctr")
+CLASS = {
+    "right.ctr": machine("examples/rewritten/anbn.ctr"),
+    "a6b6.ctr": machine("tests/prove/machines/anbn_but_a6b6.ctr"),
+    "short.ctr": b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =) -> (#3, +, =)\n"
+                 b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n(#2, b, >, =) -> (#b, -, =)\n"
+                 b"(#b, b, >, =) -> (#b, -, =)\n",
+    "loops.ctr": machine("tests/prove/machines/anbn_loops_after_three_a.ctr"),
+}
+ARGS = ["--reference", "{desc}", "--max-length", "2", "--prove"]
+HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
+
+CASES = [
+    case("a class with a proof", desc=ANBN, args=ARGS + list(CLASS), files=CLASS,
+         stdout=HEADER + b"right.ctr,loaded,4,4,4,0,0,,0\r\n"
+                         b'a6b6.ctr,loaded,3,4,3,1,0,"""aaaaaabbbbbb""",0\r\n'
+                         b'short.ctr,loaded,3,4,3,1,0,"""aaabbb""",0\r\n'
+                         b"loops.ctr,loaded,3,4,3,0,1,,0\r\n",
+         status=1),
+]
+CASES += [
+    case("the proof's item in JSON", desc=ANBN, args=ARGS + ["--format", "json", "loops.ctr"], files=CLASS,
+         stdout=b'{\n  "reference": "m.ctr",\n  "tests": null,\n  "hidden_tests": null,\n  "alphabet": "ab",\n'
+                b'  "max_length": 2,\n  "max_steps": 1000000,\n  "all_or_nothing": false,\n  "maximum": 4,\n'
+                b'  "submissions": [\n'
+                b'    {"file": "loops.ctr", "load": "loaded", "score": 3, "maximum": 4, "passed": 3, "failed": 0,'
+                b' "undecided": 1, "counterexample": null,\n      "message": null,\n      "diagnostics": [],\n'
+                b'      "items": [\n'
+                b'        {"name": "strings of length 0", "result": "passed", "points": 1, "detail": "agrees on the 1'
+                b' string"},\n'
+                b'        {"name": "strings of length 1", "result": "passed", "points": 1, "detail": "agrees on all 2'
+                b' strings"},\n'
+                b'        {"name": "strings of length 2", "result": "passed", "points": 1, "detail": "agrees on all 4'
+                b' strings"},\n'
+                b'        {"name": "every string (proof)", "result": "undecided", "points": 0, "detail": "has the'
+                b' reference\'s outcome on every string over {a, b} on which both halt, proven, but it may run for'
+                b' ever; certificate of 24 locations, 63 obligations checked by Z3"}\n'
+                b'      ]}\n  ]\n}\n',
+         status=4),
+]

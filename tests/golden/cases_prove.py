@@ -1,0 +1,148 @@
+# ctrsim-check --prove and --check-certificate: a proof of an example against
+# a version written another way, a pair that differs only on a^6 b^6, beyond
+# the search, a description that may run for ever, a pair beyond the
+# prover's constraints, certificates valid, changed in one constraint,
+# missing a location, for the machines swapped, malformed; JSON; errors.
+# (tests/prove/certificates.py writes certificates and checks them again.)
+import os
+
+from golden import case, trace
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def machine(path):
+    with open(os.path.join(ROOT, path), "rb") as f:
+        return f.read()
+
+
+ANBN = machine("examples/anbn.ctr")
+PARENTHESES = machine("examples/parentheses.ctr")
+REF = ("--reference", "ref.ctr", "{desc}")
+USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
+         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
+         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
+         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
+         b"       ctrsim-check --help | --version\n")
+SAME = b" have the same outcome on every string over {a, b}: both halt on every string and they accept the same strings"
+
+# The certificate that --certificate writes for examples/parentheses.ctr
+# against examples/rewritten/parentheses.ctr.
+CERTIFICATE = b"""// ctrsim-check certificate for the reference ref.ctr and m.ctr
+certificate ctrsim 1
+alphabet ( )
+halts reference
+halts description
+location halted halted ( c1=0 c2=0 d1=0 d2=0
+location halted halted ) c1=0 c2=0 d1=0 d2=0
+location halted halted end c1=0 c2=0 d1=0 d2=0
+location # # ( c1>0 c2=0 d1=0 d2>0
+  c1 - d2 = 0
+location # # ( c1=0 c2=0 d1=0 d2=0
+location # # ) c1>0 c2=0 d1=0 d2>0
+  c1 - d2 = 0
+location # # ) c1=0 c2=0 d1=0 d2=0
+location # # end c1>0 c2=0 d1=0 d2>0
+location # # end c1=0 c2=0 d1=0 d2=0
+"""
+# a^n b^n counting at most two a's: wrong first on aaabbb.
+SHORT = (b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =) -> (#3, +, =)\n"
+         b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n(#2, b, >, =) -> (#b, -, =)\n"
+         b"(#b, b, >, =) -> (#b, -, =)\n")
+
+
+def step(state, unread, c1, line):
+    """A trace line of ctrsim-check --trace: the line of the transition after it."""
+    return trace(state, unread, c1)[:-1] + b"  (line %d)\n" % line
+
+
+CHECK = ("--check-certificate", "cert.txt", "ref.ctr", "{desc}")
+PARENTHESES_FILES = {"ref.ctr": PARENTHESES}
+
+CASES = [
+    case("an example against a version written another way", desc=machine("examples/rewritten/anbn.ctr"),
+         args=REF + ("--prove",), files={"ref.ctr": ANBN},
+         stdout=b"no difference on 2047 strings up to length 10\n"
+                b"PROVEN: m.ctr and the reference ref.ctr" + SAME +
+                b"; certificate of 18 locations, 45 obligations checked by Z3\n"),
+    case("a difference on a^6 b^6 only, beyond the search", desc=machine("tests/prove/machines/anbn_but_a6b6.ctr"),
+         args=REF + ("--max-length", "11", "--prove"), files={"ref.ctr": ANBN},
+         stdout=b"no difference on 4095 strings up to length 11\n"
+                b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1)\n',
+         status=1),
+    case("the proof's difference with the traces", desc=SHORT, args=REF + ("--max-length", "5", "--prove", "--trace"),
+         files={"ref.ctr": ANBN},
+         stdout=b"no difference on 63 strings up to length 5\n"
+                b'DIFFERENT: "aaabbb": expected ACCEPT, got REJECT (halted in #3, c1 = 3, c2 = 0, input left)\n'
+                b"trace on the reference ref.ctr:\n"
+                + trace("#", "aaabbb") + step("#", "aabbb", 1, 5) + step("#", "abbb", 2, 5) + step("#", "bbb", 3, 5)
+                + step("#b", "bb", 2, 6) + step("#b", "b", 1, 7) + step("#b", "", 0, 7)
+                + b"trace on m.ctr:\n"
+                + trace("#", "aaabbb") + step("#1", "aabbb", 1, 1) + step("#2", "abbb", 2, 2)
+                + step("#3", "bbb", 3, 3),
+         status=1),
+    case("a description that may run for ever", desc=machine("tests/prove/machines/anbn_loops_after_three_a.ctr"),
+         args=REF + ("--max-length", "2", "--prove"), files={"ref.ctr": ANBN},
+         stdout=b"no difference on 7 strings up to length 2\n"
+                b"PROVEN where both halt: on every string over {a, b} on which both halt, m.ctr and the reference"
+                b" ref.ctr have the same outcome; m.ctr may run for ever: its moves that read nothing can go round #3"
+                b" without lowering a counter that they never raise; certificate of 24 locations, 63 obligations"
+                b" checked by Z3\n",
+         status=4),
+    case("beyond the prover's constraints", desc=machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr"),
+         args=REF + ("--prove",), files={"ref.ctr": machine("tests/prove/machines/an_bm_m_le_3n.ctr")},
+         stdout=b"no difference on 2047 strings up to length 10\n"
+                b"UNKNOWN: no proof that m.ctr and the reference ref.ctr have the same outcome on every string over"
+                b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
+                b" the reference rejects and the description accepts\n",
+         status=4),
+    case("no proof after a difference", desc=machine("examples/an_bm_n_le_m.ctr"),
+         args=REF + ("--prove",), files={"ref.ctr": ANBN},
+         stdout=b'"b": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n', status=1),
+    case("the proof in JSON", desc=machine("examples/rewritten/parentheses.ctr"),
+         args=REF + ("--max-length", "1", "--prove", "--format", "json"), files=PARENTHESES_FILES,
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "()",\n  "max_length": 1,\n  "cases": [],\n'
+                b'  "totals": {"strings": 3, "tests": 0, "differences": 0, "undecided": 0, "listed": 0,'
+                b' "complete": true},\n'
+                b'  "proof": {"verdict": "PROVEN", "every_string": true, "message": "m.ctr and the reference ref.ctr'
+                b' have the same outcome on every string over {(, )}: both halt on every string and they accept the'
+                b' same strings; certificate of 9 locations, 24 obligations checked by Z3", "string": null}\n}\n'),
+    case("a certificate that holds", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE},
+         stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr have the same outcome on every string"
+                b" over {(, )}: both halt on every string and they accept the same strings; 24 obligations checked"
+                b" by Z3\n"),
+    case("a certificate changed in one constraint", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"c1 - d2 = 0", b"c1 - d2 = 1", 1)},
+         stdout=b"certificate cert.txt fails: reading ( leads from # # ( c1>0 c2=0 d1=0 d2>0 to"
+                b" # # ) c1>0 c2=0 d1=0 d2>0 outside its constraints\n",
+         status=1),
+    case("a certificate without a reachable location", desc=machine("examples/rewritten/parentheses.ctr"),
+         args=CHECK,
+         files={"ref.ctr": PARENTHESES,
+                "cert.txt": CERTIFICATE.replace(b"location # # ) c1>0 c2=0 d1=0 d2>0\n  c1 - d2 = 0\n", b"")},
+         stdout=b"certificate cert.txt fails: reading ( leads from # # ( c1>0 c2=0 d1=0 d2>0 to"
+                b" # # ) c1>0 c2=0 d1=0 d2>0, which is not listed\n",
+         status=1),
+    case("a certificate for the machines the other way round", desc=PARENTHESES,
+         args=CHECK, files={"ref.ctr": machine("examples/rewritten/parentheses.ctr"), "cert.txt": CERTIFICATE},
+         stdout=b"certificate cert.txt fails: reading ( leads from # # ( c1>0 c2=0 d1=0 d2>0 to"
+                b" # # ( c1>0 c2>0 d1>0 d2>0, which is not listed\n",
+         status=1),
+    case("a malformed certificate", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"c1 - d2 = 0", b"c1 - d3 = 0", 1)},
+         stderr=b"ctrsim-check: cert.txt: line 10: not a constraint: c1 - d3 = 0\n", status=2),
+    case("a certificate that cannot be read", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES},
+         stderr=b"ctrsim-check: cannot read cert.txt: No such file or directory\n", status=2),
+    case("a certificate for a description that does not load", desc=b"(#, a, *, *) -> (#, +, =)\n(#, a, *, *) -> (#b, +, =)\n",
+         args=CHECK, files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE},
+         stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n",
+         status=3),
+    case("--check-certificate with one machine", args=("--check-certificate", "cert.txt", "{desc}"),
+         desc=PARENTHESES, stderr=USAGE, status=2),
+    case("--check-certificate with a reference", args=CHECK + ("--reference", "ref.ctr"),
+         desc=PARENTHESES, stderr=USAGE, status=2),
+    case("--prove without a reference", args=("{desc}", "t.tests", "--prove"), desc=PARENTHESES,
+         stderr=USAGE, status=2),
+]

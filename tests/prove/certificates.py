@@ -1,0 +1,70 @@
+"""ctrsim-check --certificate, then --check-certificate on what it wrote:
+every example against its version under examples/rewritten/ (and a few more
+pairs) is proven, and the certificate holds on its own; a certificate that
+claims a machine halts when the check cannot show it is refused.
+
+Run as: certificates.py CTRSIM-CHECK ROOT
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+PAIRS = [("examples/%s.ctr" % name, "examples/rewritten/%s.ctr" % name, alphabet)
+         for name, alphabet in [("anbn", None), ("anb2n", None), ("anbncn", None), ("parentheses", None),
+                                ("an_bm_n_le_m", None), ("equal_ab", None), ("even_a", "ab"), ("doubling", None)]]
+PAIRS += [("examples/anbn.ctr", "tests/prove/machines/anbn_by_twos.ctr", None),
+          ("examples/anbn.ctr", "tests/prove/machines/anbn_counts_down_by_rounds.ctr", None),
+          ("examples/equal_ab.ctr", "tests/prove/machines/equal_ab_swapped.ctr", None)]
+
+
+def run(program, *args):
+    return subprocess.run([program] + list(args), capture_output=True, timeout=60)
+
+
+def main():
+    program, root = sys.argv[1], sys.argv[2]
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        certificate = os.path.join(work, "certificate.txt")
+        for reference, description, alphabet in PAIRS:
+            ref, desc = os.path.join(root, reference), os.path.join(root, description)
+            extra = ["--alphabet", alphabet] if alphabet else []
+            proved = run(program, "--reference", ref, desc, "--certificate", certificate, *extra)
+            last = proved.stdout.decode().splitlines()[-1] if proved.stdout else ""
+            if proved.returncode != 0 or not last.startswith("PROVEN: "):
+                failures.append("%s: not proven (status %d): %s" % (description, proved.returncode, last))
+                continue
+            checked = run(program, "--check-certificate", certificate, ref, desc)
+            if checked.returncode != 0 or not checked.stdout.startswith(b"certificate " + certificate.encode() +
+                                                                         b" holds: "):
+                failures.append("%s: the certificate does not hold (status %d): %r"
+                                % (description, checked.returncode, checked.stdout))
+
+        # A description that runs for ever after three a's: proven only where
+        # both halt; claiming that it halts makes the certificate fail.
+        ref = os.path.join(root, "examples/anbn.ctr")
+        desc = os.path.join(root, "tests/prove/machines/anbn_loops_after_three_a.ctr")
+        proved = run(program, "--reference", ref, desc, "--max-length", "2", "--certificate", certificate)
+        if proved.returncode != 4:
+            failures.append("the loop: status %d, expected 4" % proved.returncode)
+        with open(certificate) as f:
+            text = f.read()
+        if "halts description" in text or "halts reference\n" not in text:
+            failures.append("the loop: the certificate's claims: %r" % text[:300])
+        with open(certificate, "w") as f:
+            f.write(text.replace("halts reference\n", "halts reference\nhalts description\n"))
+        checked = run(program, "--check-certificate", certificate, ref, desc)
+        expected = (b"certificate %s fails: it says the description halts on every string, but its moves that read"
+                    b" nothing can go round #3 without lowering a counter that they never raise\n"
+                    % certificate.encode())
+        if checked.returncode != 1 or checked.stdout != expected:
+            failures.append("the loop claimed to halt: status %d, %r" % (checked.returncode, checked.stdout))
+    for f in failures:
+        print("FAIL " + f)
+    print("%d pairs, %d failures" % (len(PAIRS) + 1, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

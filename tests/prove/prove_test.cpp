@@ -1,0 +1,328 @@
+// The prover on pairs of machines: equivalent pairs written differently are
+// proven and their certificates pass the check on their own; pairs that
+// differ are never proven; a certificate changed in one constraint fails.
+// The product itself is checked against the machines' own runs.
+#include "prove/prove.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "check/compare.h"
+#include "common/read_file.h"
+#include "machine/outcome.h"
+#include "prove/certificate.h"
+#include "prove/check.h"
+#include "prove/explore.h"
+#include "reader/load.h"
+
+namespace {
+
+Machine load(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(read_file(path.c_str(), bytes)) << path;
+    std::string ignored;
+    Output sink = string_output(ignored);
+    Loaded loaded = load_from_bytes(bytes, {&sink, &sink, false});
+    EXPECT_FALSE(loaded.failure) << path;
+    return std::move(loaded.machine);
+}
+
+std::string example(const std::string& name) { return std::string(EXAMPLES) + "/" + name; }
+std::string test_machine(const std::string& name) { return std::string(PROVE_MACHINES) + "/" + name; }
+
+std::string alphabet_of(const Machine& a, const Machine& b) {
+    return sorted_symbols(machine_symbols(a) + machine_symbols(b));
+}
+
+// The product, followed along one string from configuration to
+// configuration, ends where both machines' own runs end, with their outcomes.
+Verdict product_outcome(const Product& product, const std::string& text, int machine) {
+    Location location =
+        initial_locations(product)[text.empty() ? product.alphabet.size() : product.alphabet.find(text[0])];
+    Point point{};
+    std::size_t read = 0;
+    for (int steps = 0; steps < 100000; ++steps) {
+        const std::vector<Successor> next = successors(product, location);
+        if (next.empty()) return accepts(location, machine) ? Verdict::accept : Verdict::reject;
+        const bool reads = step_of(product, location).kind == StepKind::reads;
+        if (reads) ++read;
+        const uint32_t at = read < text.size() ? static_cast<uint32_t>(product.alphabet.find(text[read]))
+                                               : static_cast<uint32_t>(product.alphabet.size());
+        int fitting = 0;
+        Location to{};
+        Point to_point{};
+        for (const Successor& s : next) {
+            Point after = point;
+            for (int i = 0; i < counters; ++i) after[i] += s.change[i];
+            if (zeros_of(after) != s.to.zeros || (reads && s.to.at != at)) continue;
+            ++fitting;
+            to = s.to;
+            to_point = after;
+        }
+        EXPECT_EQ(fitting, 1) << "successors that fit the run";
+        if (fitting != 1) return Verdict::unknown;
+        location = to;
+        point = to_point;
+    }
+    return Verdict::loop;
+}
+
+TEST(Product, FollowsBothRuns) {
+    const char* const files[] = {"anbn.ctr",   "anb2n.ctr",    "an_bm_n_le_m.ctr", "equal_ab.ctr",
+                                 "even_a.ctr", "doubling.ctr", "parentheses.ctr",  "anbncn.ctr"};
+    std::mt19937 random(7);
+    for (const char* a : files) {
+        for (const char* b : {"anbn.ctr", "even_a.ctr", "doubling.ctr", "equal_ab.ctr"}) {
+            const Machine reference = load(example(a)), description = load(example(b));
+            const std::string alphabet = alphabet_of(reference, description) + "x";  // x: read by neither
+            const Product product{{&reference, &description}, alphabet};
+            for (int n = 0; n < 200; ++n) {
+                std::string text(random() % 9, ' ');
+                for (char& c : text) c = alphabet[random() % alphabet.size()];
+                for (int k = 0; k < 2; ++k) {
+                    const Verdict own = run_to_verdict(*product.machines[k], text, 100000);
+                    EXPECT_EQ(product_outcome(product, text, k), own) << a << " " << b << " on \"" << text << "\"";
+                }
+            }
+        }
+    }
+}
+
+struct Pair {
+    std::string reference, description;
+    bool equivalent;
+    std::string alphabet = "";  // by default the symbols of both
+};
+
+const Pair pairs[] = {
+    {example("anbn.ctr"), example("rewritten/anbn.ctr"), true},
+    {example("anb2n.ctr"), example("rewritten/anb2n.ctr"), true},
+    {example("anbncn.ctr"), example("rewritten/anbncn.ctr"), true},
+    {example("parentheses.ctr"), example("rewritten/parentheses.ctr"), true},
+    {example("an_bm_n_le_m.ctr"), example("rewritten/an_bm_n_le_m.ctr"), true},
+    {example("equal_ab.ctr"), example("rewritten/equal_ab.ctr"), true},
+    {example("even_a.ctr"), example("rewritten/even_a.ctr"), true, "ab"},
+    {example("doubling.ctr"), example("rewritten/doubling.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_by_twos.ctr"), true},
+    {example("an_bm_n_le_m.ctr"), test_machine("an_bm_n_le_m_counting_both.ctr"), true},
+    {example("equal_ab.ctr"), test_machine("equal_ab_swapped.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_counts_down_by_rounds.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_with_unreachable_loop.ctr"), true},
+    {example("anbn.ctr"), test_machine("anbn_but_a6b6.ctr"), false},
+    {example("anbn.ctr"), example("an_bm_n_le_m.ctr"), false},
+    {example("even_a.ctr"), example("anbn.ctr"), false},
+};
+
+TEST(Prove, PairsOfMachines) {
+    for (const Pair& pair : pairs) {
+        const Machine reference = load(pair.reference), description = load(pair.description);
+        const std::string alphabet = pair.alphabet.empty() ? alphabet_of(reference, description) : pair.alphabet;
+        const Proof proof = prove_equivalence(reference, description, alphabet);
+        if (!pair.equivalent) {
+            EXPECT_EQ(proof.verdict, ProofVerdict::different) << pair.description << ": " << proof.reason;
+            if (proof.verdict == ProofVerdict::different) {
+                EXPECT_NE(run_to_verdict(reference, proof.difference, 1000000),
+                          run_to_verdict(description, proof.difference, 1000000));
+            }
+            continue;
+        }
+        EXPECT_EQ(proof.verdict, ProofVerdict::proven) << pair.description << ": " << proof.reason;
+        if (proof.verdict != ProofVerdict::proven) continue;
+        EXPECT_TRUE(proof.halts[0] && proof.halts[1]) << pair.description;
+        Certificate certificate;
+        std::string error;
+        ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &description}, certificate, error)) << error;
+        const CertificateCheck check = check_certificate({{&reference, &description}, alphabet}, certificate);
+        EXPECT_TRUE(check.valid) << pair.description << ": " << check.reason;
+    }
+}
+
+// A difference beyond the exploration's reach is never proven away: with
+// strings of at most 4 symbols explored, a^6 b^6 is not seen, and the
+// invariant that the solver weakens must still fail.
+TEST(Prove, DifferenceBeyondTheExplorationIsNotProven) {
+    const Machine reference = load(example("anbn.ctr")), description = load(test_machine("anbn_but_a6b6.ctr"));
+    for (const std::size_t length : {0, 2, 4, 8}) {
+        ProofLimits limits;
+        limits.explore.max_length = length;
+        const Proof proof = prove_equivalence(reference, description, "ab", limits);
+        EXPECT_NE(proof.verdict, ProofVerdict::proven) << length;
+    }
+}
+
+// Changing one constraint so that a configuration the machines reach no
+// longer satisfies it makes the certificate fail its check.
+TEST(Prove, EditedCertificateFails) {
+    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
+    const Product product{{&reference, &description}, "ab"};
+    const Proof proof = prove_equivalence(reference, description, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    const Exploration reached = explore(product, {});
+    int edits = 0;
+    for (auto& [location, constraints] : certificate.invariant) {
+        const auto seen = reached.samples.find(location);
+        if (seen == reached.samples.end()) continue;
+        for (Constraint& constraint : constraints) {
+            const Constraint kept = constraint;
+            constraint.constant += 1;
+            if (constraint.relation == Relation::congruent) constraint.constant %= constraint.modulus;
+            bool excludes = false;
+            for (const Point& p : seen->second) excludes |= !holds(constraint, p);
+            if (excludes) {
+                ++edits;
+                EXPECT_FALSE(check_certificate(product, certificate).valid) << constraint_text(constraint);
+            }
+            constraint = kept;
+        }
+    }
+    EXPECT_GT(edits, 10);
+    EXPECT_TRUE(check_certificate(product, certificate).valid);
+}
+
+// The text of a certificate reads back as written; malformed lines are refused with their number.
+TEST(Certificate, Text) {
+    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    const Proof proof = prove_equivalence(reference, description, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &description}, certificate, error)) << error;
+    EXPECT_EQ(certificate_text({{&reference, &description}, "ab"}, certificate), proof.certificate);
+    const struct {
+        const char* text;
+        const char* error;
+    } malformed[] = {
+        {"certificate ctrsim 2\n", "line 1: expected \"certificate ctrsim 1\""},
+        {"certificate ctrsim 1\nalphabet a a\n", "line 2: a symbol twice: a"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # #nowhere a c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: location # #nowhere a c1=0 c2=0 d1=0 d2=0"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = 1 mod 1\n",
+         "line 4: not a constraint: c1 = 1 mod 1"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 + c1 = 0\n",
+         "line 4: not a constraint: c1 + c1 = 0"},
+        {"certificate ctrsim 1\nalphabet a\n  c1 = 0\n", "line 3: a constraint before any location"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\nlocation # # a c1=0 c2=0 d1=0 d2=0\n",
+         "line 4: a location twice"},
+        {"certificate ctrsim 1\nalphabet a", "line 2: the last line has no newline"},
+    };
+    for (const auto& m : malformed) {
+        EXPECT_FALSE(read_certificate(m.text, {&reference, &description}, certificate, error)) << m.text;
+        EXPECT_EQ(error, m.error);
+    }
+    for (const char* text : {"c1 - 2*d2 = 0", "-c1 + d1 >= -3", "c2 = 1 mod 2", "0 = 0", "-2*c2 - d2 >= 1"}) {
+        const auto constraint = parse_constraint(text);
+        ASSERT_TRUE(constraint) << text;
+        EXPECT_EQ(constraint_text(*constraint), text);
+    }
+}
+
+// Random small machines, each against a copy with its lines in another
+// order and against a copy with one change: whatever is proven must show no
+// difference on any string up to length 9, and a machine shown to halt on
+// every string must halt on each of them.
+std::string random_description(std::mt19937& random) {
+    static const char* const states[] = {"#", "#p", "#q"};
+    static const char symbols[] = {'a', 'b', ' '};
+    static const char conditions[] = {'=', '>', '*'};
+    static const char actions[] = {'+', '-', '='};
+    std::string text;
+    const int lines = 2 + static_cast<int>(random() % 7);
+    for (int i = 0; i < lines; ++i) {
+        text += std::string("(") + states[i == 0 ? 0 : random() % 3] + ", " + symbols[random() % 3] + ", " +
+                conditions[random() % 3] + ", " + conditions[random() % 3] + ") -> (" + states[random() % 3] + ", " +
+                actions[random() % 3] + ", " + actions[random() % 3] + ")\n";
+    }
+    return text;
+}
+
+std::string reordered(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find('\n', i) + 1;
+        lines.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    std::string result;
+    for (auto k = lines.rbegin(); k != lines.rend(); ++k) result += *k;
+    return result;
+}
+
+std::string changed(const std::string& text, std::mt19937& random) {
+    std::string result = text;
+    for (;;) {
+        const std::size_t at = random() % result.size();
+        const char c = result[at];
+        const char* const group = c == '+' || c == '-' ? "+-=" : c == '>' || c == '*' ? "=>*" : nullptr;
+        if (group == nullptr) continue;
+        result[at] = group[random() % 3];
+        return result;
+    }
+}
+
+std::optional<Machine> load_quietly(const std::string& text) {
+    std::string ignored;
+    Output sink = string_output(ignored);
+    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
+    if (loaded.failure) return std::nullopt;
+    return std::move(loaded.machine);
+}
+
+TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
+    std::mt19937 random(2026);
+    int proven = 0, different = 0, tried = 0, halting = 0;
+    // PROVE_RANDOM_PAIRS sets the number of pairs for a longer search.
+    const char* const count = std::getenv("PROVE_RANDOM_PAIRS");
+    for (int n = 0; n < (count ? std::atoi(count) : 300); ++n) {
+        const std::string text = random_description(random);
+        const std::string other = n % 3 == 0   ? reordered(text)
+                                  : n % 3 == 1 ? changed(text, random)
+                                               : random_description(random);
+        auto reference = load_quietly(text), description = load_quietly(other);
+        if (!reference || !description) continue;
+        ++tried;
+        ProofLimits limits;
+        // Shallow, or none at all, so that the solver's part decides most pairs.
+        limits.explore.max_length = n % 2 == 0 ? 0 : 6;
+        const Proof proof = prove_equivalence(*reference, *description, "ab", limits);
+        if (proof.verdict == ProofVerdict::different) {
+            ++different;
+            EXPECT_NE(run_to_verdict(*reference, proof.difference, 100000),
+                      run_to_verdict(*description, proof.difference, 100000))
+                << text << "--\n"
+                << other << proof.difference;
+        }
+        if (proof.verdict != ProofVerdict::proven) continue;
+        ++proven;
+        if (proof.halts[0] && proof.halts[1]) ++halting;
+        for (std::size_t length = 0; length <= 9; ++length) {
+            for (uint32_t bits = 0; bits < (1u << length); ++bits) {
+                std::string s;
+                for (std::size_t i = 0; i < length; ++i) s += (bits >> i & 1) ? 'b' : 'a';
+                const Verdict a = run_to_verdict(*reference, s, 100000), b = run_to_verdict(*description, s, 100000);
+                const bool a_halts = a == Verdict::accept || a == Verdict::reject;
+                const bool b_halts = b == Verdict::accept || b == Verdict::reject;
+                EXPECT_TRUE(a_halts || !proof.halts[0]) << text << s;
+                EXPECT_TRUE(b_halts || !proof.halts[1]) << other << s;
+                if (a_halts && b_halts) {
+                    EXPECT_EQ(a, b) << text << "--\n" << other << "on \"" << s << "\"";
+                }
+            }
+        }
+    }
+    // The table is only worth its time if it proves and refutes some pairs.
+    EXPECT_GT(halting, tried / 10);
+    EXPECT_GT(tried - proven, tried / 10);
+    std::printf("%d pairs: %d proven (%d with both halting), %d different, %d unknown\n", tried, proven, halting,
+                different, tried - proven - different);
+}
+
+}  // namespace
