@@ -168,8 +168,9 @@ def main():
     table.figure("trace into /dev/null",
                  lambda b: wall([prog(b, "ctrsim"), w("doubling.ctr")], w("doubling.in")) if b else wall(["cat", saved]),
                  extra=[("cat", None)],
-                 note=lambda m, cells: vs_old(m) + ("; %.3g lines/s (new); cat %s" % (lines / m[sides[0][0]], cells["cat"])
-                                                    if m[sides[0][0]] else ""))
+                 note=lambda m, cells: "; ".join(
+                     n for n in (vs_old(m), "%.3g lines/s (new)" % (lines / m[sides[0][0]]) if m[sides[0][0]] else "",
+                                 "cat %s" % cells["cat"]) if n))
     os.remove(saved)
 
     # A graded list, as a course would run it: 128-byte strings.

@@ -39,10 +39,10 @@ std::string run_fields(const Machine& machine, const Outcome& outcome) {
 }
 
 std::string case_object(const Report& report, const CaseResult& c) {
-    std::string text = "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
-                       ", \"string\": " + quoted(c.text) +
-                       ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
-                       ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
+    std::string text =
+        "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
+        ", \"string\": " + quoted(c.text) + ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
+        ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
     if (c.reference) text += ", \"reference\": {" + run_fields(*report.reference, *c.reference) + "}";
     return text + "}";
 }

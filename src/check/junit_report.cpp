@@ -104,10 +104,11 @@ void spool_lengths(Report& report) {
             if (first == nullptr) {
                 spool_case(report, name, failure("DIFFERENCE", count), true);
             } else {
-                spool_case(report, name,
-                           failure(verdict_name(first->outcome.verdict),
-                                   case_name(report, *first) + ": " + case_message(report, *first) + " (" + count + ")"),
-                           true);
+                spool_case(
+                    report, name,
+                    failure(verdict_name(first->outcome.verdict),
+                            case_name(report, *first) + ": " + case_message(report, *first) + " (" + count + ")"),
+                    true);
             }
         } else if (totals.undecided != 0) {
             spool_case(report, name,
@@ -134,7 +135,9 @@ void junit_case(Report& report, const CaseResult& c, Output&) {
         case CaseStatus::failed:
             spool_case(report, name, failure(verdict_name(c.outcome.verdict), case_message(report, c)), true);
             break;
-        case CaseStatus::undecided: spool_case(report, name, skipped("undecided: " + undecided_reason(report)), false); break;
+        case CaseStatus::undecided:
+            spool_case(report, name, skipped("undecided: " + undecided_reason(report)), false);
+            break;
         case CaseStatus::not_compared: spool_case(report, name, skipped(not_compared), false); break;
     }
 }

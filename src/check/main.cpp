@@ -77,8 +77,9 @@ int check_tests(const Options& options) {
         const Outcome outcome = run_to_outcome(machine, test.text, options.max_steps);
         const bool passed = outcome.verdict == (test.expect_accept ? Verdict::accept : Verdict::reject);
         ++(passed ? report.passed : report.failed);
-        report_case(report, {test.line, test.text, test.expect_accept, std::nullopt, outcome,
-                             passed ? CaseStatus::passed : CaseStatus::failed},
+        report_case(report,
+                    {test.line, test.text, test.expect_accept, std::nullopt, outcome,
+                     passed ? CaseStatus::passed : CaseStatus::failed},
                     out);
     };
 
@@ -128,9 +129,8 @@ int check_against_reference(const Options& options) {
                                                       : machine_symbols(reference) + machine_symbols(description));
     uint64_t strings = 0;
     if (!count_strings(report.alphabet.size(), options.max_length, strings))
-        end_with(
-            {"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
-             exit_usage});
+        end_with({"ctrsim-check: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
+                  exit_usage});
 
     const ComparePlan plan{reference,         description, report.alphabet,   options.max_length,
                            options.max_steps, options.all, listed_differences};

@@ -25,8 +25,8 @@ enum class CaseStatus {
 };
 
 struct CaseResult {
-    int line;  // in TESTS, from 1; 0 for a string of the enumeration
-    std::string_view text;  // valid while the case is reported
+    int line;                          // in TESTS, from 1; 0 for a string of the enumeration
+    std::string_view text;             // valid while the case is reported
     bool expect_accept;                // without a reference: the word of the line
     std::optional<Outcome> reference;  // with a reference, for a difference: its outcome, the one expected
     Outcome outcome;                   // set but for a case with a reference that did not fail

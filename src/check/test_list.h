@@ -35,9 +35,9 @@ struct TestReader {
     std::FILE* in = nullptr;  // read in blocks; null when the whole text is in `unread`
     std::string_view unread;  // the bytes at hand, in `block` or the text given
     std::vector<char> block;
-    std::string decoded;      // a quoted string's bytes
-    std::size_t offset = 0;   // in the file, of the first byte not yet in a line
-    int line = 0;             // the last line read
+    std::string decoded;     // a quoted string's bytes
+    std::size_t offset = 0;  // in the file, of the first byte not yet in a line
+    int line = 0;            // the last line read
     bool at_end = false;
     bool failed = false;  // a read error ended the file early
 };

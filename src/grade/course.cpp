@@ -59,11 +59,14 @@ Course load_course(const GradeOptions& options) {
     MachineOrRefusal loaded = load_or_refuse(options.reference, caution_out);
     if (loaded.refusal) {
         const Refusal& refusal = *loaded.refusal;
-        std::string text = "ctrsim-grade: the reference " + std::string(options.reference) +
-                           " does not load: " + refusal.failure.message;
+        const std::string head = "ctrsim-grade: the reference " + std::string(options.reference) + " does not load: ";
+        std::string diagnostics;
         for (const Diagnostic& d : refusal.diagnostics)
-            text += format_diagnostic(d, refusal.path, refusal.bytes, false);
-        end_with({text, refusal.failure.status});
+            diagnostics += format_diagnostic(d, refusal.path, refusal.bytes, false);
+        Failure failure{head + refusal.failure.message + diagnostics, refusal.failure.status};
+        if (!refusal.failure.on_terminal.empty())
+            failure.on_terminal = head + refusal.failure.on_terminal + diagnostics;
+        end_with(failure);
     }
     Course course{options, std::move(loaded.machine), {}, {}};
     build_selection(course.reference);

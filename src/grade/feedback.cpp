@@ -13,7 +13,7 @@ std::string points(const Grade& grade) {
     std::string text = std::to_string(grade.score) + " of " + std::to_string(grade.maximum) + " points";
     if (grade.standing == Standing::loaded && grade.score != grade.passed)
         text += " (all or nothing: " + std::to_string(grade.passed) + " of " + std::to_string(grade.maximum) +
-                " parts agree)";
+                " items passed)";
     return text;
 }
 
@@ -132,9 +132,11 @@ std::string diagnostics_text(const Grade& grade) {
 std::string feedback_text(const Course& course, const Grade& grade) {
     switch (grade.standing) {
         case Standing::loaded: return loaded_feedback(course, grade);
-        case Standing::refused:
-            return grade.file + " does not load: " + points(grade) + "\n\nctrsim says: " + grade.message + "\n" +
-                   diagnostics_text(grade);
+        case Standing::refused: {
+            std::string text = grade.file + " does not load: " + points(grade) + "\n\nctrsim says: " + grade.message;
+            text += grade.diagnostics.empty() ? "\n" : "\n\n";
+            return text + diagnostics_text(grade);
+        }
         case Standing::error: return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
     }
     return "";

@@ -12,8 +12,11 @@ std::string diagnostics_array(const Grade& grade) {
     std::string out = "[";
     for (const Diagnostic& d : grade.diagnostics) {
         if (out.size() > 1) out += ", ";
-        out += "{\"line\": " + std::to_string(d.line) + ", \"column\": " + std::to_string(d.column) +
-               ", \"severity\": \"" + severity_name(d.severity) + "\", \"message\": " + json_text(d.message) + "}";
+        // A diagnostic of the whole file has no place in it, as ctrsim-check writes it.
+        const bool placed = d.line != 0;
+        out += "{\"line\": " + (placed ? std::to_string(d.line) : std::string("null")) +
+               ", \"column\": " + (placed ? std::to_string(d.column) : std::string("null")) + ", \"severity\": \"" +
+               severity_name(d.severity) + "\", \"message\": " + json_text(d.message) + "}";
     }
     return out + "]";
 }

@@ -104,7 +104,8 @@ struct Lines {
         return end;
     }
 
-    void print_slowly(const Trace& trace, const Name& name, const CounterText& c1, const CounterText& c2) {
+    // The counters by value: the loops' own stay in registers.
+    void print_slowly(const Trace& trace, const Name& name, CounterText c1, CounterText c2) {
         out.used = static_cast<std::size_t>(at - out.data);
         if (!name.fits || trace.room > out.room) {
             print_ID(trace.machine, out, name.state, trace.unread, c1.value, c2.value);
@@ -137,7 +138,7 @@ void move_counter(CounterText& counter, int change) {
 // The same steps by the selection tables (selection.h), the rows standing
 // for the states.
 template <bool shared_map>
-Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint64_t max_steps) {
+[[gnu::noinline]] Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint64_t max_steps) {
     const Selection& sel = trace.machine.selection;
     const unsigned char* const maps = sel.class_maps.data();
     const Move* const moves = sel.moves.data();
@@ -151,6 +152,7 @@ Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint
     uint32_t zero_tests = 3;
     CounterText c1 = counter_text(0), c2 = counter_text(0);
     Run run{{trace.machine.start_state, input, 0, 0}, false, false, 0};
+    uint64_t steps = 0;
     Lines lines(trace.out);
     // The class of the next byte; in one shared map it changes only when a
     // step reads, so a step that reads nothing waits on the move alone.
@@ -163,7 +165,7 @@ Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint
             run.accepted = p == end && c1.value == 0 && c2.value == 0;
             break;
         }
-        if (run.steps == max_steps) break;
+        if (steps == max_steps) break;
         zero_tests = next_zero_tests(move, c1.value == 1, c2.value == 1);
         move_counter(c1, move.change1);
         move_counter(c2, move.change2);
@@ -176,12 +178,13 @@ Run trace_by_tables(Trace& trace, const Name* name, std::string_view input, uint
             map = maps + static_cast<std::size_t>(sel.row_map[row]) * 256;
             byte_class = class_at();
         }
-        name = trace.enter(row, [&] { return state_of_row(sel, row); });
+        name = trace.enter(row, [&sel, row] { return state_of_row(sel, row); });
         if (reads) trace.read(input.substr(static_cast<std::size_t>(p - first)));
-        ++run.steps;
+        ++steps;
         lines.print(trace, *name, c1, c2);
     }
     run.end = {name->state, trace.unread, c1.value, c2.value};
+    run.steps = steps;
     return run;
 }
 

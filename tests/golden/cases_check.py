@@ -132,6 +132,8 @@ CASES = [
          stdin=b"accept ab\nreject a\naccept b\n",
          stdout=b'/dev/stdin:3: "b": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
                 b"2 passed, 1 failed\n", status=1),
+    case("a list that cannot be read", desc=ANBN, args=("{desc}", "d"), dirs=["d"],
+         stderr=b"ctrsim-check: cannot read d: Is a directory\n", status=2),
     case("missing list", desc=ANBN, args=ARGS,
          stderr=b"ctrsim-check: cannot open t.tests: No such file or directory\n", status=2),
     case("cautions as ctrsim writes them", desc=b"(#, a, *, *) -> (#, -, =)\n", args=ARGS,

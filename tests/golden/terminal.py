@@ -23,6 +23,11 @@ READS_ALL = b"(#, a, *, *) -> (#, =, =)\n(#, \r, *, *) -> (#, =, =)\n(#, \xe9, *
             b"(#, \x1b, *, *) -> (#, =, =)\n"
 
 
+# ctrsim-lint's diagnostic of a Windows line end: escaped either way.
+LINT_CR = (b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
+           b" LF endings or run dos2unix\n(#, a, *, *) -> (#, =, =)\\x0D\n                         ^~~~\n")
+
+
 def case(name, program, stream, terminal, pipe, desc=GOOD, args=("m.ctr",), stdin=b"", files=None, status=1,
          env=None):
     """`stream` ("stdout" or "stderr") is on the terminal; `terminal` and
@@ -82,6 +87,10 @@ CASES = [
          files={"ref.ctr": READS_ALL}),
     case("ctrsim-dot: the parse error", "ctrsim-dot", "stderr", parse_error(1, 0, b"\\xE9"),
          parse_error(1, 0, b"\xe9"), desc=b"(\xe9\n", status=3),
+    case("ctrsim-grade: the reference's parse error", "ctrsim-grade", "stderr",
+         b"ctrsim-grade: the reference m.ctr does not load: " + parse_error(1, 7, b"\\x0D") + LINT_CR,
+         b"ctrsim-grade: the reference m.ctr does not load: " + parse_error(1, 7, b"\r") + LINT_CR,
+         desc=CR_LINE, args=("--reference", "m.ctr", "s.ctr"), files={"s.ctr": GOOD}, status=3, env={"NO_COLOR": "1"}),
     # ctrsim-lint shows every byte escaped either way.
     case("ctrsim-lint: the same bytes either way", "ctrsim-lint", "stdout",
          b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"

@@ -19,15 +19,19 @@ struct Case {
 
 const Case cases[] = {
     {"only reads", "(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n", false},
-    {"a chain that reads nothing", "(#, , *, *) -> (#1, +, =)\n(#1, , *, *) -> (#2, =, =)\n(#2, a, *, *) -> (#, =, =)\n",
-     false},
+    {"a chain that reads nothing",
+     "(#, , *, *) -> (#1, +, =)\n(#1, , *, *) -> (#2, =, =)\n(#2, a, *, *) -> (#, =, =)\n", false},
     {"a state that reads nothing into itself", "(#, a, *, *) -> (#q, =, =)\n(#q, , >, *) -> (#q, -, =)\n", true},
-    {"a cycle of two, found from a later state", "(#, a, *, *) -> (#x, =, =)\n(#y, , *, *) -> (#x, =, =)\n"
-                                                 "(#x, , *, *) -> (#y, =, =)\n", true},
+    {"a cycle of two, found from a later state",
+     "(#, a, *, *) -> (#x, =, =)\n(#y, , *, *) -> (#x, =, =)\n"
+     "(#x, , *, *) -> (#y, =, =)\n",
+     true},
     {"a cycle whose conditions never hold together", "(#, , =, *) -> (#1, +, =)\n(#1, , =, *) -> (#, =, =)\n", true},
     {"a cycle closed by a read is none", "(#, , *, *) -> (#1, =, =)\n(#1, a, *, *) -> (#, =, =)\n", false},
-    {"two paths into one state, no cycle", "(#, , =, *) -> (#1, =, =)\n(#, , >, *) -> (#2, =, =)\n"
-                                           "(#1, , *, *) -> (#3, =, =)\n(#2, , *, *) -> (#3, =, =)\n", false},
+    {"two paths into one state, no cycle",
+     "(#, , =, *) -> (#1, =, =)\n(#, , >, *) -> (#2, =, =)\n"
+     "(#1, , *, *) -> (#3, =, =)\n(#2, , *, *) -> (#3, =, =)\n",
+     false},
 };
 
 TEST(SilentCycles, Table) {

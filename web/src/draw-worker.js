@@ -13,8 +13,9 @@ async function drawNewest() {
   const graphviz = await viz;
   const { id, dot } = waiting;
   waiting = null;
-  // Labels of edges side by side stay apart: twice Graphviz's least gap.
-  const result = graphviz.render(dot, { format: 'svg', engine: 'dot', graphAttributes: { nodesep: 0.5 } });
+  // Labels of edges side by side stay apart: twice Graphviz's least gap
+  // between nodes, and more room between ranks.
+  const result = graphviz.render(dot, { format: 'svg', engine: 'dot', graphAttributes: { nodesep: 0.5, ranksep: 0.8 } });
   if (result.status === 'success') self.postMessage({ id, result: { svg: result.output } });
   else self.postMessage({ id, error: result.errors.map((e) => e.message).join('\n') || 'Graphviz failed' });
 }

@@ -53,15 +53,11 @@ function useDescription(engine, description) {
   analysed = description;
 }
 
-// ctrsim reads a line in pieces of 128 bytes, each run as a string of its
-// own: piece `piece` of the line `input`.
-export const PIECE = 128;
-const pieceOf = (input, piece) => encoder.encode(input).subarray(piece * PIECE, (piece + 1) * PIECE);
-
-async function run(engine, { description, input, piece = 0, maxSteps }, report) {
+// `input`: the string's bytes (a piece of a line, as ctrsim cuts it) or text.
+async function run(engine, { description, input, maxSteps }, report) {
   const mine = ++runs;
   useDescription(engine, description);
-  const started = json(engine, 'web_run_start', pieceOf(input, piece), maxSteps);
+  const started = json(engine, 'web_run_start', input, maxSteps);
   if (started.error) return started;
   for (;;) {
     const progress = json(engine, 'web_run_more', SLICE);

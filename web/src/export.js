@@ -57,7 +57,6 @@ export function svgText(svg, marks) {
     }
     marked.classList.remove('taken');
   }
-  copy.removeAttribute('style'); // the page's zoom
   copy.setAttribute('xmlns', SVG_NS);
   return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(copy)}\n`;
 }

@@ -177,11 +177,10 @@ export function createRunView({ engine, diagram, editor, prepare, description, m
       const text = description();
       const analysis = await prepare();
       if (!analysis.loaded) throw new Error('The text in the editor does not load: see the messages under it.');
-      const input = el.input.value;
-      const piece = Number(el.piece.value) || 0;
+      const input = pieceBytes();
       el.verdict.className = 'verdict';
       el.verdict.textContent = 'Running…';
-      const result = await engine.call('run', { description: text, input, piece, maxSteps: bound() }, (progress) => {
+      const result = await engine.call('run', { description: text, input, maxSteps: bound() }, (progress) => {
         if (mine === generation) el.verdict.textContent = `Running… ${count(progress.steps, 'step')}`;
       });
       if (result.cancelled || mine !== generation) throw new Error('cancelled');

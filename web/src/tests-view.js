@@ -3,7 +3,7 @@
 // are the core's, in a worker of their own (`checker`), so that stepping
 // goes on meanwhile; Cancel stops that worker.
 import { count, number, withNumbers } from './words.js';
-import { stringAt } from './share.js';
+import { stringAt, stringCount } from './share.js';
 
 const $ = (id) => document.getElementById(id);
 const VERDICTS = ['ACCEPT', 'REJECT', 'LOOP', 'UNKNOWN'];
@@ -100,10 +100,16 @@ export function createTestsView({ checker, prepare, description, reference, boun
 
   async function compare() {
     const place = el.compareResult;
-    await checking(place, el.cancels[1], 'Comparing', async () => {
-      await loaded();
+    await checking(place, el.cancels[1], 'Comparing', async (progress) => {
+      const machine = await prepare();
+      if (!machine.loaded) throw new Error('The text in the editor does not load: see the messages under it.');
       const length = Math.floor(Number(el.length.value));
       const maxLength = Number.isFinite(length) ? length : 10;
+      // How many strings: over the alphabet given, else both machines' symbols.
+      const other = el.alphabet.value ? null : await checker.call('analyse', { description: reference.text() });
+      const symbols = new Set(new TextEncoder().encode(el.alphabet.value || machine.symbols + (other?.symbols ?? '')));
+      const strings = stringCount(symbols.size, maxLength);
+      if (Number.isFinite(strings) && (el.alphabet.value || other?.loaded)) progress(count(strings, 'string'));
       const answer = await checker.call('compare', {
         description: description(), reference: reference.text(), alphabet: el.alphabet.value, maxLength, maxSteps: bound(),
       });

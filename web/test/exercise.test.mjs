@@ -45,7 +45,8 @@ test('a machine that never halts is compared to the end; a long comparison is ca
   await page.$eval('#compare-alphabet', (e) => { e.value = 'ab'; });
   await page.$eval('#compare-length', (e) => { e.value = '30'; });
   await page.click('#compare');
-  await page.waitForFunction(() => /^Comparing… \d/.test(document.getElementById('compare-result').textContent));
+  // It says how many strings it compares, and for how long it has.
+  await page.waitForFunction(() => /^Comparing… 2,147,483,647 strings, \d+\.\d s$/.test(document.getElementById('compare-result').textContent));
   assert.equal(await page.$eval('#compare-cancel', (e) => e.hidden), false);
   // Stepping answers meanwhile.
   await typeInput(page, 'ab');

@@ -224,3 +224,29 @@ async function setBoundAndRun(page) {
   await page.click('#end');
   await settled(page);
 }
+
+test('labels of edges side by side stay apart, in every example', async () => {
+  const page = await freshPage({ width: 1280, height: 900 });
+  const names = await page.$$eval('#examples option', (options) => options.slice(1).map((o) => o.textContent.split(':')[0]));
+  assert.ok(names.length >= 8);
+  for (const name of names) {
+    await chooseExample(page, name);
+    // Half a letter's width (6 px) at least between the labels of two
+    // edges on the same line; the rows of one label stand under each other.
+    const close = await page.$$eval('#diagram g.edge', (edges) => {
+      const boxes = edges.flatMap((edge, k) => [...edge.querySelectorAll('text')].map((t) => [k, t.textContent, t.getBoundingClientRect()]));
+      const found = [];
+      for (let i = 0; i < boxes.length; ++i) {
+        for (let j = i + 1; j < boxes.length; ++j) {
+          const [e, a, p] = boxes[i];
+          const [f, b, q] = boxes[j];
+          if (e !== f && p.left < q.right + 6 && q.left < p.right + 6 && p.top < q.bottom && q.top < p.bottom) found.push(`${a} | ${b}`);
+        }
+      }
+      return found;
+    });
+    assert.deepEqual(close, [], name);
+  }
+  assert.deepEqual(await page.problems(), []);
+  await page.closeContext();
+});
