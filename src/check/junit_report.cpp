@@ -151,10 +151,11 @@ void end_junit(Report& report, Output& out) {
         if (std::string_view(proof->verdict) == "PROVEN" && proof->every_string) {
             spool_case(report, name, "", false);
         } else if (proof->outcome) {
-            spool_case(report, name,
-                       failure(verdict_name(proof->outcome->verdict),
-                               "\"" + escape_bytes(proof->counterexample) + "\": " + proof->message),
-                       true);
+            std::string text = "\"";
+            text += escape_bytes(proof->counterexample);
+            text += "\": ";
+            text += proof->message;
+            spool_case(report, name, failure(verdict_name(proof->outcome->verdict), text), true);
         } else {
             spool_case(report, name, skipped(std::string(proof->verdict) + ": " + proof->message), false);
         }

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <new>
@@ -53,7 +55,12 @@ constexpr bool address_sanitizer = false;
 constexpr bool address_sanitizer = false;
 #endif
 
-[[noreturn]] void be_child(int fd, std::size_t index, const std::function<std::string(std::size_t)>& work) {
+[[noreturn]] void be_child(int fd, std::size_t index, const std::function<std::string(std::size_t)>& work,
+                           pid_t parent) {
+    // A grading that is stopped stops its children too, rather than leaving
+    // them to run to their step bounds.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);  // the parent ended before the line above
     // Nothing of the parent's standard output is left to write twice (it
     // was drained before the fork); whatever else writes there is dropped.
     const int null = open("/dev/null", O_WRONLY);
@@ -75,11 +82,12 @@ Child start(std::size_t index, const std::function<std::string(std::size_t)>& wo
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) fail("make a pipe");
     out_flush(standard_output());
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) fail("start a process");
     if (pid == 0) {
         close(ends[0]);
-        be_child(ends[1], index, work);
+        be_child(ends[1], index, work, parent);
     }
     close(ends[1]);
     return {pid, ends[0], index, {}};

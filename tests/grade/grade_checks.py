@@ -147,6 +147,41 @@ def killed_child(grade, examples, work):
                "killed child: its feedback")
 
 
+def parent_killed(grade, examples, work):
+    """Killing ctrsim-grade ends the gradings it started: a submission stuck
+    in a read (a pipe that no one writes) does not outlive it."""
+    os.chdir(work)
+    os.mkfifo("stuck.ctr")
+    stuck = os.path.abspath("stuck.ctr")
+    run = subprocess.Popen([grade, "--reference", os.path.join(examples, "anbn.ctr"), "stuck.ctr"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def readers():
+        found = []
+        for pid in os.listdir("/proc"):
+            try:
+                if pid.isdigit() and any(os.readlink("/proc/%s/fd/%s" % (pid, fd)) == stuck
+                                         for fd in os.listdir("/proc/%s/fd" % pid)):
+                    found.append(int(pid))
+            except OSError:
+                continue
+        return found
+
+    writer = os.open(stuck, os.O_WRONLY)  # returns once the grading child has it open
+    try:
+        children = [pid for pid in readers() if pid not in (run.pid, os.getpid())]
+        run.kill()
+        run.wait(timeout=30)
+        for _ in range(500):
+            if not any(pid in readers() for pid in children):
+                break
+            time.sleep(0.01)
+        expect(children and not any(pid in readers() for pid in children),
+               "parent killed: grading children %r still running" % children)
+    finally:
+        os.close(writer)
+
+
 def out_of_memory(grade, examples, work):
     """A submission larger than the memory a grading process may take (a
     sparse file of 1.5 GB) costs its own grading only."""
@@ -164,7 +199,7 @@ def out_of_memory(grade, examples, work):
 
 def main():
     grade, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    checks = [same_whatever_jobs, feedback_names, killed_child]
+    checks = [same_whatever_jobs, feedback_names, killed_child, parent_killed]
     # The sanitizers' shadow memory needs more address space than a grading
     # process may take, so they run without the limit.
     if "--sanitized" not in sys.argv[3:]:
