@@ -10,13 +10,7 @@
 
 namespace {
 
-std::string quoted(std::string_view bytes) {
-    std::string text = "\"";
-    text += escape_bytes(bytes, "\\u00");
-    return text + "\"";
-}
-
-std::string quoted_or_null(const char* text) { return text ? quoted(text) : "null"; }
+std::string bytes_or_null(const char* text) { return text ? json_bytes(text) : "null"; }
 
 std::string boolean(bool value) { return value ? "true" : "false"; }
 
@@ -24,8 +18,8 @@ std::string boolean(bool value) { return value ? "true" : "false"; }
 // or where it stood at the bound.
 std::string run_fields(const Machine& machine, const Outcome& outcome) {
     const Configuration& end = outcome.run.end;
-    std::string text = "\"outcome\": " + quoted(verdict_name(outcome.verdict)) +
-                       ", \"state\": " + quoted(state_name(machine, end.state)) +
+    std::string text = "\"outcome\": " + json_bytes(verdict_name(outcome.verdict)) +
+                       ", \"state\": " + json_bytes(state_name(machine, end.state)) +
                        ", \"c1\": " + std::to_string(end.c1) + ", \"c2\": " + std::to_string(end.c2) +
                        ", \"input_left\": " + boolean(!end.unread.empty()) +
                        ", \"steps\": " + std::to_string(outcome.run.steps);
@@ -41,7 +35,7 @@ std::string run_fields(const Machine& machine, const Outcome& outcome) {
 std::string case_object(const Report& report, const CaseResult& c) {
     std::string text =
         "{\"line\": " + (c.line == 0 ? std::string("null") : std::to_string(c.line)) +
-        ", \"string\": " + quoted(c.text) + ", \"expected\": " + quoted(verdict_name(expected_verdict(c))) +
+        ", \"string\": " + json_bytes(c.text) + ", \"expected\": " + json_bytes(verdict_name(expected_verdict(c))) +
         ", \"passed\": " + boolean(c.status == CaseStatus::passed) + ", " + run_fields(report.description, c.outcome);
     if (c.reference) text += ", \"reference\": {" + run_fields(*report.reference, *c.reference) + "}";
     return text + "}";
@@ -59,26 +53,26 @@ std::string totals(const Report& report) {
 
 // The paths, the bound, and which machines did not load.
 std::string header(const Options& options, const std::vector<Refusal>& refused) {
-    std::string text = "{\n  \"description\": " + quoted(options.description) +
-                       ",\n  \"reference\": " + quoted_or_null(options.reference) +
-                       ",\n  \"tests\": " + quoted_or_null(options.tests) +
+    std::string text = "{\n  \"description\": " + json_bytes(options.description) +
+                       ",\n  \"reference\": " + bytes_or_null(options.reference) +
+                       ",\n  \"tests\": " + bytes_or_null(options.tests) +
                        ",\n  \"max_steps\": " + std::to_string(options.max_steps) + ",\n  \"refused\": [";
     const char* separator = "\n    ";
     for (const Refusal& r : refused) {
         text += separator;
         separator = ",\n    ";
-        text += "{\"file\": " + quoted(r.path) + ", \"status\": " + std::to_string(r.failure.status) +
-                ", \"message\": " + quoted(refusal_message(r)) + ", \"diagnostics\": [";
+        text += "{\"file\": " + json_bytes(r.path) + ", \"status\": " + std::to_string(r.failure.status) +
+                ", \"message\": " + json_bytes(refusal_message(r)) + ", \"diagnostics\": [";
         const char* inner = "\n      ";
         for (const Diagnostic& d : r.diagnostics) {
             text += inner;
             inner = ",\n      ";
             const bool placed = d.line != 0;
-            text += "{\"file\": " + quoted(r.path) +
+            text += "{\"file\": " + json_bytes(r.path) +
                     ", \"line\": " + (placed ? std::to_string(d.line) : std::string("null")) +
                     ", \"column\": " + (placed ? std::to_string(d.column) : std::string("null")) +
-                    ", \"severity\": " + quoted(severity_name(d.severity)) + ", \"message\": " + quoted(d.message) +
-                    "}";
+                    ", \"severity\": " + json_bytes(severity_name(d.severity)) +
+                    ", \"message\": " + json_bytes(d.message) + "}";
         }
         text += r.diagnostics.empty() ? "]}" : "\n    ]}";
     }
@@ -96,7 +90,7 @@ void begin_json(Report& report, Output& out) {
     const Options& options = report.options;
     std::string text = header(options, {});
     if (report.reference)
-        text += ",\n  \"alphabet\": " + quoted(report.alphabet) +
+        text += ",\n  \"alphabet\": " + json_bytes(report.alphabet) +
                 ",\n  \"max_length\": " + std::to_string(options.max_length);
     out_text(out, text + ",\n  \"cases\": [");
     for (const CaseResult& c : report.cases) write_case(report, c, out);
@@ -113,10 +107,10 @@ void json_case(Report& report, const CaseResult& c, Output& out) {
 void end_json(Report& report, Output& out) {
     std::string text = std::string(report.written == 0 ? "]" : "\n  ]") + ",\n  \"totals\": " + totals(report);
     if (const auto& proof = report.proof) {
-        text += ",\n  \"proof\": {\"verdict\": " + quoted(proof->verdict) +
-                ", \"every_string\": " + boolean(proof->every_string) + ", \"message\": " + quoted(proof->message) +
+        text += ",\n  \"proof\": {\"verdict\": " + json_bytes(proof->verdict) +
+                ", \"every_string\": " + boolean(proof->every_string) + ", \"message\": " + json_bytes(proof->message) +
                 ", \"string\": " +
-                (std::string_view(proof->verdict) == "DIFFERENT" ? quoted(proof->counterexample) : "null") + "}";
+                (std::string_view(proof->verdict) == "DIFFERENT" ? json_bytes(proof->counterexample) : "null") + "}";
     }
     out_text(out, text + "\n}\n");
 }

@@ -18,6 +18,12 @@ std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix) {
     return out;
 }
 
+std::string json_bytes(std::string_view bytes) {
+    std::string out = "\"";
+    out += escape_bytes(bytes, "\\u00");
+    return out + "\"";
+}
+
 bool printable(std::string_view bytes) {
     for (unsigned char c : bytes)
         if (c < 0x20 || c >= 0x7F) return false;

@@ -8,6 +8,11 @@
 // other byte becomes `hex_prefix` and two hexadecimal digits.
 std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix = "\\x");
 
+// A JSON string of the bytes, each byte the character of the same number
+// (U+0000 to U+00FF) in ASCII with \u escapes, so that a reader gets the
+// bytes back by encoding as Latin-1.
+std::string json_bytes(std::string_view bytes);
+
 // Whether every byte is printable ASCII (0x20 to 0x7E).
 bool printable(std::string_view bytes);
 

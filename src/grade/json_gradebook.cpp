@@ -1,4 +1,5 @@
 // The gradebook as one JSON document, every item of every submission.
+#include "common/escape.h"
 #include "grade/feedback.h"
 #include "grade/gradebook.h"
 #include "grade/item_text.h"

@@ -1,13 +1,6 @@
 #include "grade/json_text.h"
 
-#include "common/escape.h"
 #include "lint/text.h"
-
-std::string json_bytes(std::string_view bytes) {
-    std::string out = "\"";
-    out += escape_bytes(bytes, "\\u00");
-    return out + "\"";
-}
 
 std::string json_text(std::string_view text) {
     std::string out = "\"";
