@@ -33,6 +33,7 @@ MachineOrRefusal load_or_refuse(const char* path, Output& cautions) {
     Loaded loaded = load_from_bytes(bytes, {&cautions, &cautions, false});
     if (!loaded.failure) {
         result.machine = std::move(loaded.machine);
+        result.bytes = std::move(bytes);
         return result;
     }
     // ctrsim's status 2 is a failure of the scanner itself, not of the text.

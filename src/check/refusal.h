@@ -23,6 +23,7 @@ struct Refusal {
 
 struct MachineOrRefusal {
     Machine machine;
+    std::string bytes;  // the description as read, when it loaded
     std::optional<Refusal> refusal;
 };
 

@@ -2,7 +2,6 @@
 
 #include "check/refusal.h"
 #include "common/exit_status.h"
-#include "common/read_file.h"
 #include "lint/lint.h"
 
 namespace {
@@ -71,7 +70,8 @@ Grade grade_submission(const Course& course, const char* path) {
     }
     grade.standing = Standing::loaded;
     grade.machine = std::move(loaded.machine);
-    if (read_file(path, grade.bytes)) grade.diagnostics = lint_description(grade.bytes);
+    grade.bytes = std::move(loaded.bytes);
+    grade.diagnostics = lint_description(grade.bytes);
     build_selection(grade.machine);
     compare_lengths(course, grade);
     compare_lines(course, grade);
