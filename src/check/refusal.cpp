@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/exit_status.h"
+#include "common/read_file.h"
 #include "lint/lint.h"
 #include "reader/load.h"
 
@@ -12,10 +13,7 @@ namespace {
 std::optional<Failure> read_description_file(const char* path, std::string& bytes) {
     std::FILE* in = std::fopen(path, "rb");
     if (in == nullptr) return Failure{"Cannot open " + std::string(path) + " for reading\n", exit_usage};
-    char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, n);
-    const bool failed = std::ferror(in) != 0;
+    const bool failed = !read_stream(in, bytes);
     std::fclose(in);
     if (failed) return Failure{"Fatal error: reading the description failed\n", exit_usage};
     return std::nullopt;

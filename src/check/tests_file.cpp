@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/read_file.h"
+
 namespace {
 
 [[noreturn]] void fail_reading(const char* path) {
@@ -19,10 +21,7 @@ TestsFile open_tests(const char* path) {
         end_with({"ctrsim-check: cannot open " + std::string(path) + ": " + std::strerror(errno) + "\n", exit_usage});
     TestsFile tests{path, in, {}};
     if (lseek(fileno(in), 0, SEEK_CUR) < 0) {
-        char block[65536];
-        std::size_t n;
-        while ((n = std::fread(block, 1, sizeof block, in)) > 0) tests.text.append(block, n);
-        if (std::ferror(in)) fail_reading(path);
+        if (!read_stream(in, tests.text)) fail_reading(path);
         std::fclose(in);
         tests.in = nullptr;
     }

@@ -6,12 +6,16 @@
 bool read_file(const char* path, std::string& bytes) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return false;
-    char block[65536];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, n);
-    const bool failed = std::ferror(file) != 0;
+    const bool read = read_stream(file, bytes);
     const int error = errno;
     std::fclose(file);
     errno = error;
-    return !failed;
+    return read;
+}
+
+bool read_stream(std::FILE* in, std::string& bytes) {
+    char block[65536];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, n);
+    return std::ferror(in) == 0;
 }
