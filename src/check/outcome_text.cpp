@@ -47,3 +47,7 @@ std::string outcome_phrase(const Machine& machine, const Outcome& outcome, uint6
         default: return describe(machine, outcome, max_steps);
     }
 }
+
+std::string counted(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}

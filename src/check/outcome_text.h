@@ -19,3 +19,6 @@ std::string describe(const Machine& machine, const Outcome& outcome, uint64_t ma
 // "a run that loops forever: ..." and "no halt or loop proof within 1000
 // steps".
 std::string outcome_phrase(const Machine& machine, const Outcome& outcome, uint64_t max_steps);
+
+// "1 string", "2 strings": a count and the word for it, `one` or `many`.
+std::string counted(uint64_t count, const char* one, const char* many);

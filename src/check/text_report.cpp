@@ -3,15 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "check/outcome_text.h"
 #include "check/report.h"
 #include "check/trace_lines.h"
 #include "common/escape.h"
 
 namespace {
-
-std::string counted(uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // "no difference on 2047 strings up to length 10 and 4 strings of t.tests,
 // but 3 undecided: no halt or loop proof of the reference within 1000000

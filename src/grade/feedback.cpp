@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "check/outcome_text.h"
 #include "check/trace_lines.h"
 #include "grade/item_text.h"
 #include "lint/format.h"

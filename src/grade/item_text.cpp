@@ -3,10 +3,6 @@
 #include "check/outcome_text.h"
 #include "common/escape.h"
 
-std::string counted(uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string expected_got(const Course& course, const Grade& grade, const Outcome& expected, const Outcome& got) {
     const uint64_t max_steps = course.options.max_steps;
     return "expected " + outcome_phrase(course.reference, expected, max_steps) + ", got " +

@@ -22,9 +22,6 @@ bool item_hidden(const Course& course, std::size_t item);
 // expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)".
 std::string item_detail(const Course& course, const Grade& grade, std::size_t item);
 
-// "1 string", "2 strings".
-std::string counted(uint64_t count, const char* one, const char* many);
-
 // "expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)": the
 // reference's outcome, then the submission's.
 std::string expected_got(const Course& course, const Grade& grade, const Outcome& expected, const Outcome& got);
