@@ -151,9 +151,8 @@ void end_junit(Report& report, Output& out) {
         if (std::string_view(proof->verdict) == "PROVEN" && proof->every_string) {
             spool_case(report, name, "", false);
         } else if (proof->outcome) {
-            std::string text = "\"";
-            text += escape_bytes(proof->counterexample);
-            text += "\": ";
+            std::string text = quoted_bytes(proof->counterexample);
+            text += ": ";
             text += proof->message;
             spool_case(report, name, failure(verdict_name(proof->outcome->verdict), text), true);
         } else {

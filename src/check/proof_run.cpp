@@ -66,8 +66,8 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
             const Outcome got = run_to_outcome(description, proof.difference, options.max_steps);
             if (!differ(expected.verdict, got.verdict))
                 return {"UNKNOWN", false,
-                        "the proof's exploration found a difference on \"" + escape_bytes(proof.difference) +
-                            "\" that the runs of the machines do not show",
+                        "the proof's exploration found a difference on " + quoted_bytes(proof.difference) +
+                            " that the runs of the machines do not show",
                         ""};
             const CaseResult c{0, proof.difference, false, expected, got, CaseStatus::failed};
             return {"DIFFERENT", false, case_message(report, c), proof.difference, expected, got};

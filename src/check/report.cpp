@@ -6,9 +6,7 @@
 std::string case_name(const Report& report, const CaseResult& c) {
     std::string name;
     if (c.line != 0) name = std::string(report.options.tests) + ":" + std::to_string(c.line) + ": ";
-    name += '"';
-    name += escape_bytes(c.text);
-    name += '"';
+    name += quoted_bytes(c.text);
     return name;
 }
 

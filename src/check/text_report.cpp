@@ -61,9 +61,8 @@ void end_text(Report& report, Output& out) {
         const bool partly = std::string_view(proof->verdict) == "PROVEN" && !proof->every_string;
         std::string text = std::string(proof->verdict) + (partly ? " where both halt: " : ": ");
         if (std::string_view(proof->verdict) == "DIFFERENT") {
-            text += '"';
-            text += escape_bytes(proof->counterexample);
-            text += "\": ";
+            text += quoted_bytes(proof->counterexample);
+            text += ": ";
         }
         text += proof->message;
         text += '\n';

@@ -18,6 +18,12 @@ std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix) {
     return out;
 }
 
+std::string quoted_bytes(std::string_view bytes) {
+    std::string out = "\"";
+    out += escape_bytes(bytes);
+    return out + "\"";
+}
+
 std::string json_bytes(std::string_view bytes) {
     std::string out = "\"";
     out += escape_bytes(bytes, "\\u00");

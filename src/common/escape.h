@@ -8,6 +8,9 @@
 // other byte becomes `hex_prefix` and two hexadecimal digits.
 std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix = "\\x");
 
+// `"BYTES"`, the bytes escaped as above: a string as the reports show it.
+std::string quoted_bytes(std::string_view bytes);
+
 // A JSON string of the bytes, each byte the character of the same number
 // (U+0000 to U+00FF) in ASCII with \u escapes, so that a reader gets the
 // bytes back by encoding as Latin-1.

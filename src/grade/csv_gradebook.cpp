@@ -1,6 +1,7 @@
 // The gradebook as CSV, one row a submission, for a spreadsheet.
 #include <string_view>
 
+#include "common/escape.h"
 #include "grade/gradebook.h"
 #include "grade/item_text.h"
 
@@ -29,7 +30,7 @@ std::string csv_row(const Grade& grade) {
         row += std::to_string(count);
     }
     row += ',';
-    if (grade.counterexample) row += field(shown_string(*grade.counterexample));
+    if (grade.counterexample) row += field(quoted_bytes(*grade.counterexample));
     row += ',';
     row += std::to_string(grade.diagnostics.size());
     return row + "\r\n";

@@ -5,6 +5,7 @@
 
 #include "check/outcome_text.h"
 #include "check/trace_lines.h"
+#include "common/escape.h"
 #include "grade/item_text.h"
 #include "lint/format.h"
 
@@ -98,7 +99,7 @@ std::string loaded_feedback(const Course& course, const Grade& grade) {
         const Outcome& outcome = of_proof    ? *grade.proof->outcome
                                  : of_length ? *grade.lengths[item].outcome
                                              : grade.lines[item - grade.lengths.size()].outcome;
-        section("The shortest counterexample, " + shown_string(*text) + ": " +
+        section("The shortest counterexample, " + quoted_bytes(*text) + ": " +
                 expected_got(course, grade, expected, outcome) + "\n" +
                 side_by_side(course, grade, *text, expected, outcome));
     }

@@ -35,12 +35,6 @@ const char* standing_name(Standing standing) {
     return "";
 }
 
-std::string shown_string(const std::string& text) {
-    std::string out = "\"";
-    out += escape_bytes(text);
-    return out + "\"";
-}
-
 std::string item_name(const Course& course, std::size_t item) {
     if (item <= course.options.max_length) return "strings of length " + std::to_string(item);
     if (course.options.prove && item == course.proof_item()) return "every string (proof)";
@@ -50,7 +44,7 @@ std::string item_name(const Course& course, std::size_t item) {
     const GradebookFormat format = course.options.format;
     if (format == GradebookFormat::gradescope || format == GradebookFormat::prairielearn)
         file.remove_prefix(file.find_last_of('/') + 1);
-    return std::string(file) + ":" + std::to_string(line.line) + ": " + shown_string(line.text);
+    return std::string(file) + ":" + std::to_string(line.line) + ": " + quoted_bytes(line.text);
 }
 
 Mark item_mark(const Grade& grade, std::size_t item) {
@@ -79,7 +73,7 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
             case Mark::failed:
                 return "differs on " + std::to_string(tally.differences) + " of " +
                        counted(tally.strings, "string", "strings") + ", the first " +
-                       shown_string(*tally.first_difference) + ": " +
+                       quoted_bytes(*tally.first_difference) + ": " +
                        expected_got(course, grade, *length.expected, *length.outcome);
             case Mark::undecided:
                 return "no difference, but " + undecided_text(course) + " on " + std::to_string(tally.undecided) +

@@ -25,6 +25,3 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
 // "expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)": the
 // reference's outcome, then the submission's.
 std::string expected_got(const Course& course, const Grade& grade, const Outcome& expected, const Outcome& got);
-
-// `"STRING"` with the bytes escaped, as the reports show strings.
-std::string shown_string(const std::string& text);

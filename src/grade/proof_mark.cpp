@@ -1,5 +1,6 @@
 // The proof item of ctrsim-grade --prove: the prover of ctrsim-check, run
 // on a submission that lost no point on the strings and lines.
+#include "common/escape.h"
 #include "grade/grading.h"
 #include "grade/item_text.h"
 #include "prove/certificate.h"
@@ -33,7 +34,7 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
                            run_to_outcome(grade.machine, proof.difference, max_steps)};
             if (!differ(mark.expected->verdict, mark.outcome->verdict))
                 return {Mark::undecided, "no proof: the proof's difference did not show in the runs", {}, {}, {}};
-            mark.detail = "differs on the longer string " + shown_string(proof.difference) + ": " +
+            mark.detail = "differs on the longer string " + quoted_bytes(proof.difference) + ": " +
                           expected_got(course, grade, *mark.expected, *mark.outcome);
             return mark;
         }
