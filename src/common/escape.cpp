@@ -18,6 +18,13 @@ std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix) {
     return out;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool printable(std::string_view bytes) {
     for (unsigned char c : bytes)
         if (c < 0x20 || c >= 0x7F) return false;

@@ -8,6 +8,9 @@
 // other byte becomes `hex_prefix` and two hexadecimal digits.
 std::string escape_bytes(std::string_view bytes, std::string_view hex_prefix = "\\x");
 
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+int hex_digit(char c);
+
 // Whether every byte is printable ASCII (0x20 to 0x7E).
 bool printable(std::string_view bytes);
 
