@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/escape.h"
+
 namespace {
 
 constexpr std::size_t max_input_length = 128;  // what ctrsim runs as one string
@@ -20,13 +22,6 @@ bool same_word(std::string_view text, std::string_view lower) {
     for (std::size_t i = 0; i < text.size(); ++i)
         if ((text[i] >= 'A' && text[i] <= 'Z' ? text[i] - 'A' + 'a' : text[i]) != lower[i]) return false;
     return true;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The line as the next view into the block, without its line end; false

@@ -30,6 +30,13 @@ std::string json_bytes(std::string_view bytes) {
     return out + "\"";
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool printable(std::string_view bytes) {
     for (unsigned char c : bytes)
         if (c < 0x20 || c >= 0x7F) return false;

@@ -16,6 +16,9 @@ std::string quoted_bytes(std::string_view bytes);
 // bytes back by encoding as Latin-1.
 std::string json_bytes(std::string_view bytes);
 
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+int hex_digit(char c);
+
 // Whether every byte is printable ASCII (0x20 to 0x7E).
 bool printable(std::string_view bytes);
 

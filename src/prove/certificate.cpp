@@ -3,14 +3,9 @@
 #include <cstdio>
 #include <unordered_map>
 
-namespace {
+#include "common/escape.h"
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 // A symbol as symbol_text writes it; -1 when malformed or 0.
 int parse_symbol(std::string_view word) {

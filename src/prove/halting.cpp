@@ -97,15 +97,30 @@ std::vector<int> components(int nodes, const std::vector<Edge>& edges) {
 // and offsets b, falls by at least one on every edge of `part`. With a1 and
 // a2 not negative, r is bounded below, so no path of `part` is endless. For
 // given a1, a2 the offsets exist when the constraints b[to] <= b[from] - 1 -
-// (a1*change1 + a2*change2) have no negative cycle (Bellman-Ford).
-bool linear_ranking(int nodes, const std::vector<Edge>& part) {
+// (a1*change1 + a2*change2) have no negative cycle (Bellman-Ford). Only the
+// part's own nodes take offsets: without a negative cycle their k offsets
+// settle within k rounds, whatever the size of the whole graph.
+bool linear_ranking(const std::vector<Edge>& part) {
+    std::vector<int> own;
+    for (const Edge& e : part) {
+        own.push_back(e.from);
+        own.push_back(e.to);
+    }
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    const auto local = [&](int node) {
+        return static_cast<std::size_t>(std::lower_bound(own.begin(), own.end(), node) - own.begin());
+    };
+    std::vector<Edge> edges;
+    for (const Edge& e : part)
+        edges.push_back({static_cast<int>(local(e.from)), static_cast<int>(local(e.to)), e.change});
     for (int a1 = 0; a1 <= 8; ++a1) {
         for (int a2 = 0; a2 <= 8; ++a2) {
-            std::vector<int64_t> b(static_cast<std::size_t>(nodes), 0);
+            std::vector<int64_t> b(own.size(), 0);
             bool settled = false;
-            for (int round = 0; round <= nodes && !settled; ++round) {
+            for (std::size_t round = 0; round <= own.size() && !settled; ++round) {
                 settled = true;
-                for (const Edge& e : part) {
+                for (const Edge& e : edges) {
                     const int64_t bound =
                         b[static_cast<std::size_t>(e.from)] - 1 - (a1 * e.change[0] + a2 * e.change[1]);
                     if (b[static_cast<std::size_t>(e.to)] > bound) {
@@ -140,7 +155,7 @@ bool no_endless_path(int nodes, const std::vector<Edge>& edges, std::vector<int>
             if (!lowers) rest.push_back(e);
         }
         if (rest.size() == part.size()) {
-            if (linear_ranking(nodes, part)) continue;
+            if (linear_ranking(part)) continue;
             for (const Edge& e : part) stuck.push_back(e.from);
             return false;
         }
