@@ -309,15 +309,13 @@ namespace {
 // by `max_steps`; with `sliced`, the answer also gives the number of cases
 // in all, "cases".
 const char* grade(std::string_view tests, uint64_t max_steps, uint64_t first, uint64_t count, bool sliced) {
-    const char* text = tests.data();
-    const std::size_t size = tests.size();
     if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
     // Every malformed line first, as ctrsim-check reports them; then the
     // cases, read again.
     TestCase test;
     TestListError error;
     std::string errors;
-    TestReader reader = read_tests_in(bytes(text, size));
+    TestReader reader = read_tests_in(tests);
     for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;)
         if (read == TestRead::malformed)
             errors += (errors.empty() ? "line " : "\nline ") + std::to_string(error.line) + ", column " +
@@ -328,7 +326,7 @@ const char* grade(std::string_view tests, uint64_t max_steps, uint64_t first, ui
     json_key(out, "results");
     out += '[';
     uint64_t passed = 0, graded = 0, cases = 0;
-    reader = read_tests_in(bytes(text, size));
+    reader = read_tests_in(tests);
     for (; next_test(reader, test, error) == TestRead::test; ++cases) {
         if (cases < first || cases - first >= count) continue;
         const Outcome outcome = run_to_outcome(machine, test.text, max_steps);

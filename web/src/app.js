@@ -9,7 +9,7 @@ import { createRunView } from './run-view.js';
 import { createTestsView } from './tests-view.js';
 import { startWorker, connect, restartable } from './workers.js';
 import {
-  encodeState, decodeState, encodeExercise, decodeExercise, stringCount, MAX_FIELD, MAX_TABLE_STRINGS,
+  encodeState, decodeState, encodeExercise, decodeExercise, outcomeAt, stringCount, MAX_FIELD, MAX_TABLE_STRINGS,
 } from './share.js';
 import { asFile, count, number } from './words.js';
 
@@ -433,7 +433,7 @@ async function main() {
 // An exercise's packed table back to one outcome a string, to make its link again.
 function unpack(exercise) {
   const outcomes = new Uint8Array(exercise.strings);
-  for (let i = 0; i < outcomes.length; ++i) outcomes[i] = (exercise.table[i >> 2] >> ((i & 3) * 2)) & 3;
+  for (let i = 0; i < outcomes.length; ++i) outcomes[i] = outcomeAt(exercise.table, i);
   return outcomes;
 }
 

@@ -2,6 +2,7 @@
 // behind a request/answer protocol. Every answer about the machine comes from
 // the core; this file only moves bytes in and out of its memory.
 import createEngine from 'ctrsim-engine';
+import { outcomeAt } from './share.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -124,7 +125,7 @@ const operations = {
     if (mine.length !== strings) return { error: 'the machine does not load' };
     let undecided = 0;
     for (let i = 0; i < strings; ++i) {
-      const expected = (table[i >> 2] >> ((i & 3) * 2)) & 3;
+      const expected = outcomeAt(table, i);
       if (expected === 3) ++undecided;
       else if (mine[i] !== expected) return { strings, undecided, index: i, expected, got: mine[i] };
     }

@@ -57,9 +57,11 @@ export function createTestsView({ checker, prepare, description, reference, boun
     el.summary.textContent = '';
   }
 
+  // The machine in the editor, analysed; throws, in words, when it does not load.
   async function loaded() {
     const machine = await prepare();
     if (!machine.loaded) throw new Error('The text in the editor does not load: see the messages under it.');
+    return machine;
   }
 
   async function grade() {
@@ -101,8 +103,7 @@ export function createTestsView({ checker, prepare, description, reference, boun
   async function compare() {
     const place = el.compareResult;
     await checking(place, el.cancels[1], 'Comparing', async (progress) => {
-      const machine = await prepare();
-      if (!machine.loaded) throw new Error('The text in the editor does not load: see the messages under it.');
+      const machine = await loaded();
       const length = Math.floor(Number(el.length.value));
       const maxLength = Number.isFinite(length) ? length : 10;
       // How many strings: over the alphabet given, else both machines' symbols.
