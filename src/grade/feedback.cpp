@@ -139,7 +139,8 @@ std::string feedback_text(const Course& course, const Grade& grade) {
             text += grade.diagnostics.empty() ? "\n" : "\n\n";
             return text + diagnostics_text(grade);
         }
-        case Standing::error: return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
+        case Standing::error:
+        case Standing::timed_out: return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
     }
     return "";
 }

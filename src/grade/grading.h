@@ -19,9 +19,10 @@
 // some string; it earns no point.
 enum class Mark { passed, failed, undecided };
 
-// loaded; refused: the description does not load; error: grading it
-// stopped (a crash, or memory ran out), reported by the pool.
-enum class Standing { loaded, refused, error };
+// loaded; refused: the description does not load (or is not a regular
+// file); error: grading it stopped (a crash, or memory ran out), reported by
+// the pool; timed_out: its grading passed the wall-clock limit.
+enum class Standing { loaded, refused, error, timed_out };
 
 struct LengthMark {
     LengthTotals tally;
@@ -47,9 +48,10 @@ struct ProofMark {
 };
 
 struct Grade {
-    std::string file;  // as given on the command line
+    std::string file;           // as given on the command line
+    std::string feedback_file;  // its name in the feedback folder; empty without --feedback
     Standing standing = Standing::error;
-    std::string message;  // refused: ctrsim's message; error: what stopped the grading
+    std::string message;  // refused: ctrsim's message; error, timed_out: what stopped the grading
     std::string bytes;    // the description, for showing its diagnostics
     std::vector<Diagnostic> diagnostics;
     Machine machine;

@@ -31,6 +31,7 @@ const char* standing_name(Standing standing) {
         case Standing::loaded: return "loaded";
         case Standing::refused: return "refused";
         case Standing::error: return "error";
+        case Standing::timed_out: return "timed out";
     }
     return "";
 }
@@ -62,6 +63,7 @@ bool item_hidden(const Course& course, std::size_t item) {
 std::string item_detail(const Course& course, const Grade& grade, std::size_t item) {
     if (grade.standing == Standing::refused) return "not run: the machine does not load";
     if (grade.standing == Standing::error) return "not run: grading stopped";
+    if (grade.standing == Standing::timed_out) return "not run: grading timed out";
     const Mark mark = item_mark(grade, item);
     if (item <= course.options.max_length) {
         const LengthMark& length = grade.lengths[item];

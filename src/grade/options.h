@@ -16,7 +16,8 @@ struct GradeOptions {
     std::optional<std::string> alphabet;  // as given; by default the symbols of the reference
     std::size_t max_length = 10;
     uint64_t max_steps = 1000000;
-    unsigned jobs = 0;  // 0: one for each core this process may run on
+    unsigned jobs = 0;         // 0: one for each core this process may run on
+    unsigned time_limit = 60;  // seconds of wall-clock time for each submission's grading
     const char* feedback = nullptr;
     GradebookFormat format = GradebookFormat::csv;
     bool all_or_nothing = false;
