@@ -22,12 +22,17 @@ std::optional<Failure> read_description_file(const char* path, std::string& byte
 }  // namespace
 
 MachineOrRefusal load_or_refuse(const char* path, Output& cautions) {
-    MachineOrRefusal result;
     std::string bytes;
     if (std::optional<Failure> unread = read_description_file(path, bytes)) {
+        MachineOrRefusal result;
         result.refusal = Refusal{path, std::move(*unread), {}, {}};
         return result;
     }
+    return load_bytes_or_refuse(path, std::move(bytes), cautions);
+}
+
+MachineOrRefusal load_bytes_or_refuse(const char* path, std::string bytes, Output& cautions) {
+    MachineOrRefusal result;
     Loaded loaded = load_from_bytes(bytes, {&cautions, &cautions, false});
     if (!loaded.failure) {
         result.machine = std::move(loaded.machine);

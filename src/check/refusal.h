@@ -31,5 +31,8 @@ struct MachineOrRefusal {
 // about decrements to `cautions` as the lines are read.
 MachineOrRefusal load_or_refuse(const char* path, Output& cautions);
 
+// The same for a description already read from `path`.
+MachineOrRefusal load_bytes_or_refuse(const char* path, std::string bytes, Output& cautions);
+
 // ctrsim's message without its final newline, for the reports.
 std::string refusal_message(const Refusal& refusal);

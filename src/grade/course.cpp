@@ -51,6 +51,14 @@ void warn_of_disagreements(const Course& course) {
     }
 }
 
+// The symbols of a class: those the reference reads and those of the graded
+// lines, so that no line holds a symbol the strings never try.
+std::string class_symbols(const Course& course) {
+    std::string symbols = machine_symbols(course.reference);
+    for (const GradedLine& line : course.lines) symbols += line.text;
+    return symbols;
+}
+
 }  // namespace
 
 Course load_course(const GradeOptions& options) {
@@ -70,15 +78,21 @@ Course load_course(const GradeOptions& options) {
     }
     Course course{options, std::move(loaded.machine), {}, {}};
     build_selection(course.reference);
-    course.alphabet = sorted_symbols(options.alphabet ? *options.alphabet : machine_symbols(course.reference));
-    uint64_t strings = 0;
-    if (!count_strings(course.alphabet.size(), options.max_length, strings))
-        end_with({"ctrsim-grade: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
-                  exit_usage});
     bool whole = true;
     if (options.tests) whole &= add_lines(course, options.tests, false);
     if (options.hidden_tests) whole &= add_lines(course, options.hidden_tests, true);
     if (!whole) end_program(exit_usage);
+    course.alphabet = sorted_symbols(options.alphabet ? *options.alphabet : class_symbols(course));
+    if (course.alphabet.empty()) {
+        end_with({"ctrsim-grade: no symbols to grade on: the reference reads none" +
+                      std::string(course.lines.empty() ? "" : " and the tests hold none") +
+                      "; give them with --alphabet CHARS\nTry 'ctrsim-grade --help' for more information.\n",
+                  exit_usage});
+    }
+    uint64_t strings = 0;
+    if (!count_strings(course.alphabet.size(), options.max_length, strings))
+        end_with({"ctrsim-grade: too many strings up to length " + std::to_string(options.max_length) + " to count\n",
+                  exit_usage});
     // The outcomes view the texts, which stay where they are from here on.
     for (GradedLine& line : course.lines)
         line.reference = run_to_outcome(course.reference, line.text, options.max_steps);

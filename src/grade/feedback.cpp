@@ -140,7 +140,8 @@ std::string feedback_text(const Course& course, const Grade& grade) {
             return text + diagnostics_text(grade);
         }
         case Standing::error:
-        case Standing::timed_out: return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
+        case Standing::timed_out:
+            return grade.file + ": " + points(grade) + "\n\nGrading stopped: " + grade.message + "\n";
     }
     return "";
 }

@@ -2,12 +2,15 @@
 
 #include "check/refusal.h"
 #include "common/exit_status.h"
+#include "grade/submission_file.h"
 #include "lint/lint.h"
 
 namespace {
 
-Mark mark_of(uint64_t differences, uint64_t undecided) {
+// A point needs strings that were run: an item of no string earns nothing.
+Mark mark_of(uint64_t strings, uint64_t differences, uint64_t undecided) {
     if (differences != 0) return Mark::failed;
+    if (strings == 0) return Mark::undecided;
     return undecided != 0 ? Mark::undecided : Mark::passed;
 }
 
@@ -30,7 +33,7 @@ void compare_lengths(const Course& course, Grade& grade) {
     Comparison comparison = compare_sharing_prefixes(plan);
     for (LengthTotals& tally : comparison.lengths) {
         LengthMark mark{std::move(tally), Mark::passed, std::nullopt, std::nullopt};
-        mark.mark = mark_of(mark.tally.differences, mark.tally.undecided);
+        mark.mark = mark_of(mark.tally.strings, mark.tally.differences, mark.tally.undecided);
         grade.lengths.push_back(std::move(mark));
     }
     // The outcomes view the strings, which stay where they are from here on.
@@ -46,7 +49,7 @@ void compare_lines(const Course& course, Grade& grade) {
     for (const GradedLine& line : course.lines) {
         const Outcome outcome = run_to_outcome(grade.machine, line.text, course.options.max_steps);
         const Verdict a = line.reference.verdict, b = outcome.verdict;
-        const Mark mark = mark_of(differ(a, b), undecided(a));
+        const Mark mark = mark_of(1, differ(a, b), undecided(a));
         grade.lines.push_back({mark, outcome});
         if (mark == Mark::failed && !grade.counterexample) grade.counterexample = line.text;
     }
@@ -59,7 +62,12 @@ Grade grade_submission(const Course& course, const char* path) {
     grade.file = path;
     std::string cautions;
     Output caution_out = string_output(cautions);
-    MachineOrRefusal loaded = load_or_refuse(path, caution_out);
+    std::string bytes;
+    MachineOrRefusal loaded;
+    if (std::optional<Failure> unread = read_submission(path, bytes))
+        loaded.refusal = Refusal{path, std::move(*unread), {}, {}};
+    else
+        loaded = load_bytes_or_refuse(path, std::move(bytes), caution_out);
     if (loaded.refusal) {
         grade.standing = Standing::refused;
         grade.message = refusal_message(*loaded.refusal);
@@ -85,9 +93,10 @@ Grade grade_submission(const Course& course, const char* path) {
     return grade;
 }
 
-Grade grade_error(const Course& course, const char* path, std::string message) {
+Grade grade_error(const Course& course, const char* path, Standing standing, std::string message) {
     Grade grade;
     grade.file = path;
+    grade.standing = standing;
     grade.message = std::move(message);
     tally_marks(course, grade);
     return grade;

@@ -43,7 +43,7 @@ struct LineMark {
 struct ProofMark {
     Mark mark;
     std::string detail;
-    std::optional<std::string> difference;   // found by the proof
+    std::optional<std::string> difference;     // found by the proof
     std::optional<Outcome> expected, outcome;  // on it
 };
 
@@ -70,8 +70,9 @@ Grade grade_submission(const Course& course, const char* path);
 // The proof's mark, once the lengths and lines are marked (proof_mark.cpp).
 ProofMark prove_submission(const Course& course, const Grade& grade);
 
-// A grade for a submission whose grading stopped: nothing earned.
-Grade grade_error(const Course& course, const char* path, std::string message);
+// A grade for a submission whose grading stopped (error or timed_out):
+// nothing earned.
+Grade grade_error(const Course& course, const char* path, Standing standing, std::string message);
 
 // What the exit status says of it: 1 a point was lost (or it does not load),
 // 4 none was but some item is undecided, else 0.

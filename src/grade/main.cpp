@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
+#include "check/outcome_text.h"
 #include "common/exit_status.h"
 #include "common/output.h"
 #include "grade/course.h"
@@ -56,6 +58,10 @@ int worse(int a, int b) {
 }
 
 int grade(int argc, char** argv) {
+    // A gradebook that cannot be written whole is a failure of the run, never
+    // a grade: status 2, and a closed pipe is a write error, not a signal.
+    set_write_error_status(exit_usage);
+    std::signal(SIGPIPE, SIG_IGN);
     const GradeOptions options = parse_grade_command_line(argc, argv);
     const Course course = load_course(options);
     const int folder = options.feedback ? open_feedback_folder(options.feedback) : -1;
@@ -76,9 +82,15 @@ int grade(int argc, char** argv) {
                gradebook_entry(course, grade, i == 0);
     };
     const auto done = [&](std::size_t i, ChildEnd&& end) {
-        const bool whole = WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && end.bytes.size() >= 2;
+        const bool whole =
+            !end.timed_out && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && end.bytes.size() >= 2;
         if (!whole) {
-            const Grade grade = grade_error(course, options.submissions[i], "grading it " + child_end_text(end.status));
+            const Grade grade =
+                end.timed_out ? grade_error(course, options.submissions[i], Standing::timed_out,
+                                            "grading it took more than " +
+                                                counted(options.time_limit, "second", "seconds") + " (--time-limit)")
+                              : grade_error(course, options.submissions[i], Standing::error,
+                                            "grading it " + child_end_text(end.status));
             out_text(standard_error(), "ctrsim-grade: " + grade.file + ": " + grade.message + "\n");
             if (folder >= 0)
                 feedback_written &= write_feedback(folder, options.feedback, names[i], feedback_text(course, grade));
@@ -90,7 +102,8 @@ int grade(int argc, char** argv) {
         feedback_written &= end.bytes[1] == '1';
         out_text(out, std::string_view(end.bytes).substr(2));
     };
-    run_in_children(options.submissions.size(), options.jobs != 0 ? options.jobs : available_cores(), work, done);
+    run_in_children(options.submissions.size(), options.jobs != 0 ? options.jobs : available_cores(),
+                    options.time_limit, work, done);
     out_text(out, gradebook_tail(course));
     return feedback_written ? status : exit_usage;
 }

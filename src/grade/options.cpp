@@ -95,6 +95,7 @@ bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
     if (name == "--max-length") return parse_number<std::size_t>(value, 0, 128, options.max_length);
     if (name == "--max-steps") return parse_number<uint64_t>(value, 0, UINT64_MAX, options.max_steps);
     if (name == "--jobs") return parse_number<unsigned>(value, 1, 4096, options.jobs);
+    if (name == "--time-limit") return parse_number<unsigned>(value, 1, 86400, options.time_limit);
     if (name == "--format") return parse_format(value, options.format);
     return false;
 }

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -19,11 +21,14 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Child {
     pid_t pid;
     int fd;  // the read end of its pipe
     std::size_t index;
     std::string bytes;
+    Clock::time_point deadline;
 };
 
 [[noreturn]] void fail(const char* what) {
@@ -78,7 +83,7 @@ constexpr bool address_sanitizer = false;
     _exit(write_all(fd, bytes) ? 0 : 1);
 }
 
-Child start(std::size_t index, const std::function<std::string(std::size_t)>& work) {
+Child start(std::size_t index, unsigned seconds, const std::function<std::string(std::size_t)>& work) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) fail("make a pipe");
     out_flush(standard_output());
@@ -90,7 +95,7 @@ Child start(std::size_t index, const std::function<std::string(std::size_t)>& wo
         be_child(ends[1], index, work, parent);
     }
     close(ends[1]);
-    return {pid, ends[0], index, {}};
+    return {pid, ends[0], index, {}, Clock::now() + std::chrono::seconds(seconds)};
 }
 
 // Reads what is there; true at the end of the child's bytes.
@@ -105,30 +110,44 @@ bool read_some(Child& child) {
     }
 }
 
+// Milliseconds until the first deadline of those running, for poll.
+int wait_time(const std::vector<Child>& running) {
+    Clock::time_point first = Clock::time_point::max();
+    for (const Child& child : running) first = std::min(first, child.deadline);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 60000));
+}
+
 }  // namespace
 
-void run_in_children(std::size_t count, unsigned jobs, const std::function<std::string(std::size_t)>& work,
+void run_in_children(std::size_t count, unsigned jobs, unsigned seconds,
+                     const std::function<std::string(std::size_t)>& work,
                      const std::function<void(std::size_t, ChildEnd&&)>& done) {
     std::vector<Child> running;
     std::map<std::size_t, ChildEnd> ended;  // those that ended before one ahead of them
     std::size_t next = 0, reported = 0;
     std::vector<pollfd> polled;
     while (reported < count) {
-        while (next < count && running.size() < jobs) running.push_back(start(next++, work));
+        while (next < count && running.size() < jobs) running.push_back(start(next++, seconds, work));
         polled.clear();
         for (const Child& child : running) polled.push_back({child.fd, POLLIN, 0});
-        if (poll(polled.data(), polled.size(), -1) < 0) {
+        if (poll(polled.data(), polled.size(), wait_time(running)) < 0) {
             if (errno == EINTR) continue;
             fail("wait for the grading processes");
         }
+        const Clock::time_point now = Clock::now();
         for (std::size_t k = polled.size(); k-- > 0;) {
-            if (polled[k].revents == 0 || !read_some(running[k])) continue;
             Child& child = running[k];
+            const bool finished = polled[k].revents != 0 && read_some(child);
+            const bool late = !finished && now >= child.deadline;
+            if (!finished && !late) continue;
+            // Past its time the child is stopped, whatever it has handed back.
+            if (late) kill(child.pid, SIGKILL);
             close(child.fd);
             int status = 0;
             while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
             }
-            ended.emplace(child.index, ChildEnd{std::move(child.bytes), status});
+            ended.emplace(child.index, ChildEnd{std::move(child.bytes), status, late});
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
         }
         for (auto at = ended.begin(); at != ended.end() && at->first == reported; at = ended.erase(at))

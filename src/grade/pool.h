@@ -7,8 +7,9 @@
 #include <string>
 
 struct ChildEnd {
-    std::string bytes;  // everything the child handed back
-    int status;         // as waitpid gives it
+    std::string bytes;       // everything the child handed back
+    int status;              // as waitpid gives it
+    bool timed_out = false;  // killed at the time limit
 };
 
 // The address space a child may take. Without it a huge piece of work
@@ -19,8 +20,10 @@ constexpr std::size_t child_memory = std::size_t(1) << 30;
 // own with at most `jobs` at once, and calls done(i, end) in this process
 // in the order of i, as soon as the children up to i have ended. A child
 // returns its bytes and ends with status 0; one that runs out of memory
-// ends with status 2.
-void run_in_children(std::size_t count, unsigned jobs, const std::function<std::string(std::size_t)>& work,
+// ends with status 2. A child still running `seconds` after its start is
+// killed and ends timed out.
+void run_in_children(std::size_t count, unsigned jobs, unsigned seconds,
+                     const std::function<std::string(std::size_t)>& work,
                      const std::function<void(std::size_t, ChildEnd&&)>& done);
 
 // The cores this process may run on.

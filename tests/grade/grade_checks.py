@@ -27,6 +27,7 @@ problems = []
 def expect(condition, what):
     if not condition:
         problems.append(what)
+        print("FAIL " + what, flush=True)
 
 
 def same_whatever_jobs(grade, examples, work):
@@ -95,43 +96,61 @@ def feedback_names(grade, examples, work):
            "feedback through a link: status %d, %r" % (done.returncode, done.stderr))
 
 
-def killed_child(grade, examples, work):
-    """The grading of a submission that never finishes reading (a pipe that
-    no one writes) is killed; the submissions around it are graded."""
-    os.chdir(work)
-    machine = os.path.join(examples, "anbn.ctr")
-    os.mkfifo("stuck.ctr")
-    command = [grade, "--reference", machine, "--jobs", "2", "--feedback", "killed", "first.ctr", "stuck.ctr",
-               "last.ctr"]
-    for name in ("first.ctr", "last.ctr"):
+# a^n b^n, then, once the b's have paid back every a, a counter moved back
+# and forth, one more each round: no loop proof, and with a step bound of
+# 10^19 minutes of strides before the bound.
+SLOW = (b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
+        b"(#b, , =, =) -> (#u, =, =)\n(#u, , >, *) -> (#u, -, +)\n(#u, , =, *) -> (#d, =, +)\n"
+        b"(#d, , *, >) -> (#d, +, -)\n(#d, , *, =) -> (#u, =, =)\n")
+ENDLESS_STEPS = "10000000000000000000"
+
+
+def children_of(pid):
+    found = []
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                if entry.isdigit() and int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+def write_class(examples, names):
+    """The example a^n b^n under each name, SLOW under slow.ctr."""
+    with open(os.path.join(examples, "anbn.ctr"), "rb") as f:
+        machine = f.read()
+    for name in names:
         with open(name, "wb") as f:
-            f.write(open(machine, "rb").read())
+            f.write(SLOW if name == "slow.ctr" else machine)
+
+
+def killed_child(grade, examples, work):
+    """The grading of a submission that is killed (by the system, say) costs
+    that submission only; those around it are graded."""
+    os.chdir(work)
+    write_class(examples, ("first.ctr", "slow.ctr", "last.ctr"))
+    command = [grade, "--reference", os.path.join(examples, "anbn.ctr"), "--jobs", "2", "--max-steps", ENDLESS_STEPS,
+               "--feedback", "killed", "first.ctr", "slow.ctr", "last.ctr"]
     run = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    stuck = os.path.abspath("stuck.ctr")
 
-    def parent_of(pid):
-        with open("/proc/%s/stat" % pid) as f:
-            return int(f.read().rsplit(")", 1)[1].split()[1])
-
-    def kill_the_reader():
-        writer = os.open(stuck, os.O_WRONLY)  # once the reader has it open, it waits in read
-        for _ in range(500):
-            for pid in os.listdir("/proc"):
-                try:
-                    if pid.isdigit() and parent_of(pid) == run.pid and any(os.readlink("/proc/%s/fd/%s" % (pid, fd)) == stuck
-                                             for fd in os.listdir("/proc/%s/fd" % pid)):
-                        os.kill(int(pid), signal.SIGKILL)
-                        os.close(writer)
-                        return
-                except OSError:
-                    continue
+    def kill_the_slow_one():
+        # The other two are graded in well under a second; what runs after
+        # two seconds is the slow one.
+        seen = {}
+        for _ in range(1000):
+            for pid in children_of(run.pid):
+                seen.setdefault(pid, time.monotonic())
+                if time.monotonic() - seen[pid] > 2:
+                    os.kill(pid, signal.SIGKILL)
+                    return
             time.sleep(0.01)
-        os.close(writer)
 
-    killer = threading.Thread(target=kill_the_reader)
+    killer = threading.Thread(target=kill_the_slow_one)
     killer.start()
     try:
-        out, err = run.communicate(timeout=60)
+        out, err = run.communicate(timeout=50)
     except subprocess.TimeoutExpired:
         run.kill()
         out, err = run.communicate()
@@ -139,47 +158,112 @@ def killed_child(grade, examples, work):
         killer.join()
     expect(run.returncode == 1 and out == (
         b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
-        b"first.ctr,loaded,11,11,11,0,0,,0\r\nstuck.ctr,error,0,11,0,11,0,,0\r\nlast.ctr,loaded,11,11,11,0,0,,0\r\n")
-        and err == b"ctrsim-grade: stuck.ctr: grading it was killed by signal 9 (Killed)\n",
+        b"first.ctr,loaded,11,11,11,0,0,,0\r\nslow.ctr,error,0,11,0,11,0,,0\r\nlast.ctr,loaded,11,11,11,0,0,,0\r\n")
+        and err == b"ctrsim-grade: slow.ctr: grading it was killed by signal 9 (Killed)\n",
         "killed child: status %r, %r, %r" % (run.returncode, out, err))
-    with open("killed/stuck.ctr.txt", "rb") as f:
-        expect(f.read() == b"stuck.ctr: 0 of 11 points\n\nGrading stopped: grading it was killed by signal 9 (Killed)\n",
+    with open("killed/slow.ctr.txt", "rb") as f:
+        expect(f.read() == b"slow.ctr: 0 of 11 points\n\nGrading stopped: grading it was killed by signal 9 (Killed)\n",
                "killed child: its feedback")
 
 
 def parent_killed(grade, examples, work):
-    """Killing ctrsim-grade ends the gradings it started: a submission stuck
-    in a read (a pipe that no one writes) does not outlive it."""
+    """Killing ctrsim-grade ends the gradings it started: a submission that
+    runs for minutes does not outlive it."""
     os.chdir(work)
-    os.mkfifo("stuck.ctr")
-    stuck = os.path.abspath("stuck.ctr")
-    run = subprocess.Popen([grade, "--reference", os.path.join(examples, "anbn.ctr"), "stuck.ctr"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    write_class(examples, ("slow.ctr",))
+    run = subprocess.Popen([grade, "--reference", os.path.join(examples, "anbn.ctr"), "--max-steps", ENDLESS_STEPS,
+                            "slow.ctr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    children = []
+    for _ in range(500):
+        children = children_of(run.pid)
+        if children:
+            break
+        time.sleep(0.01)
+    run.kill()
+    run.wait(timeout=30)
 
-    def readers():
-        found = []
-        for pid in os.listdir("/proc"):
-            try:
-                if pid.isdigit() and any(os.readlink("/proc/%s/fd/%s" % (pid, fd)) == stuck
-                                         for fd in os.listdir("/proc/%s/fd" % pid)):
-                    found.append(int(pid))
-            except OSError:
-                continue
-        return found
+    def running(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except OSError:
+            return False
 
-    writer = os.open(stuck, os.O_WRONLY)  # returns once the grading child has it open
+    alive = children
+    for _ in range(500):
+        alive = [pid for pid in children if running(pid)]
+        if not alive:
+            break
+        time.sleep(0.01)
+    expect(children and not alive, "parent killed: grading children %r of %r still running" % (alive, children))
+
+
+def time_limit(grade, examples, work):
+    """A grading past --time-limit is stopped and earns nothing; the others
+    are graded whole. A pipe whose end the parent never sees would time every
+    one of them out, and this fails on the rows, not by hanging."""
+    os.chdir(work)
+    names = ("a.ctr", "slow.ctr", "b.ctr", "c.ctr")
+    write_class(examples, names)
+    started = time.monotonic()
+    done = subprocess.run([grade, "--reference", os.path.join(examples, "anbn.ctr"), "--jobs", "2",
+                           "--max-steps", ENDLESS_STEPS, "--time-limit", "3", "--format", "json", "--feedback", "fb"]
+                          + list(names), capture_output=True, timeout=50)
+    took = time.monotonic() - started
+    book = json.loads(done.stdout)
+    loads = [(s["file"], s["load"], s["score"]) for s in book["submissions"]]
+    expect(done.returncode == 1 and loads == [("a.ctr", "loaded", 11), ("slow.ctr", "timed out", 0),
+                                              ("b.ctr", "loaded", 11), ("c.ctr", "loaded", 11)] and
+           done.stderr == b"ctrsim-grade: slow.ctr: grading it took more than 3 seconds (--time-limit)\n",
+           "time limit: status %d, %r, %r" % (done.returncode, loads, done.stderr))
+    expect(book["submissions"][1]["message"] == "grading it took more than 3 seconds (--time-limit)" and
+           all(item["points"] == 0 for item in book["submissions"][1]["items"]),
+           "time limit: the slow submission earned something: %r" % book["submissions"][1])
+    # Generous: the limit is three seconds, minutes would be the bound.
+    expect(took < 40, "time limit: the grading took %.1f s" % took)
+    with open("fb/slow.ctr.txt", "rb") as f:
+        expect(b"Grading stopped: grading it took more than 3 seconds" in f.read(), "time limit: the feedback")
+
+
+def not_regular_files(grade, examples, work):
+    """A FIFO no one writes, a folder and a device among the submissions are
+    rows that say what they are; nothing waits for them."""
+    os.chdir(work)
+    write_class(examples, ("a.ctr",))
+    os.mkfifo("fifo.ctr")
+    os.mkdir("folder.ctr")
+    done = subprocess.run([grade, "--reference", os.path.join(examples, "anbn.ctr"), "--format", "json",
+                           "fifo.ctr", "folder.ctr", "/dev/zero", "a.ctr", "missing.ctr"],
+                          capture_output=True, timeout=50)
+    book = json.loads(done.stdout)
+    rows = [(s["load"], s["message"]) for s in book["submissions"]]
+    expect(done.returncode == 1 and rows == [
+        ("refused", "fifo.ctr is a FIFO, not a regular file"),
+        ("refused", "folder.ctr is a folder, not a regular file"),
+        ("refused", "/dev/zero is a character device, not a regular file"),
+        ("loaded", None),
+        ("refused", "Cannot open missing.ctr for reading")], "not regular files: %d, %r" % (done.returncode, rows))
+
+
+def unwritable_gradebook(grade, examples, work):
+    """A gradebook that cannot be written whole is status 2, whatever the
+    format, never a grade: a full device and a pipe closed by its reader."""
+    machine = os.path.join(examples, "anbn.ctr")
+    for form in ("csv", "json", "gradescope"):
+        command = [grade, "--reference", machine, "--format", form, machine]
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run(command, stdout=full, stderr=subprocess.PIPE, timeout=50)
+        expect(done.returncode == 2 and b"cannot write" in done.stderr,
+               "%s to /dev/full: status %d, %r" % (form, done.returncode, done.stderr))
+    reading, writing = os.pipe()
+    os.close(reading)
     try:
-        children = [pid for pid in readers() if pid not in (run.pid, os.getpid())]
-        run.kill()
-        run.wait(timeout=30)
-        for _ in range(500):
-            if not any(pid in readers() for pid in children):
-                break
-            time.sleep(0.01)
-        expect(children and not any(pid in readers() for pid in children),
-               "parent killed: grading children %r still running" % children)
+        done = subprocess.run([grade, "--reference", machine] + [machine] * 50, stdout=writing,
+                              stderr=subprocess.PIPE, timeout=50)
     finally:
-        os.close(writer)
+        os.close(writing)
+    expect(done.returncode == 2 and b"cannot write" in done.stderr,
+           "to a closed pipe: status %d, %r" % (done.returncode, done.stderr))
 
 
 def out_of_memory(grade, examples, work):
@@ -199,7 +283,10 @@ def out_of_memory(grade, examples, work):
 
 def main():
     grade, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    checks = [same_whatever_jobs, feedback_names, killed_child, parent_killed]
+    # The time limit first: when the pool cannot tell that a child ended,
+    # every grading runs to that limit, and the checks after it would only wait.
+    checks = [time_limit, same_whatever_jobs, feedback_names, killed_child, parent_killed, not_regular_files,
+              unwritable_gradebook]
     # The sanitizers' shadow memory needs more address space than a grading
     # process may take, so they run without the limit.
     if "--sanitized" not in sys.argv[3:]:
@@ -211,8 +298,8 @@ def main():
                 check(grade, examples, work)
             finally:
                 os.chdir(here)
-    for p in problems:
-        print("FAIL " + p)
+        if check is time_limit and problems:
+            break
     print("%d problems" % len(problems) if problems else "all grading checks passed")
     return 1 if problems else 0
 
