@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/exit_status.h"
 #include "common/help.h"
-#include "common/output.h"
 
 namespace {
 
@@ -66,7 +64,7 @@ constexpr OptionRule rules[] = {
 bool compares(const Argument& arg) {
     for (std::string_view name :
          {"--alphabet", "--max-length", "--all", "--trace", "--prove", "--no-prefix-sharing", "--certificate"})
-        if (is(arg, name)) return true;
+        if (named(arg, name)) return true;
     return false;
 }
 
@@ -75,23 +73,23 @@ constexpr std::string_view not_with_check = "not with --check-certificate FILE R
 // Sets the option of `arg`; the comparison's options without --reference,
 // or any of them with --check-certificate, are usage errors.
 void set_option(const Argument& arg, bool with_reference, bool checks_certificate, Options& options) {
-    if (checks_certificate && (compares(arg) || is(arg, "--reference")))
+    if (checks_certificate && (compares(arg) || named(arg, "--reference")))
         usage_error(program, arg.written, not_with_check);
     if (compares(arg) && !with_reference) usage_error(program, arg.written, "needs --reference REF");
-    if (is(arg, "--all")) options.all = true;
-    if (is(arg, "--trace")) options.trace = true;
-    if (is(arg, "--prove")) options.prove = true;
-    if (is(arg, "--no-prefix-sharing")) options.share_prefixes = false;
-    if (is(arg, "--max-steps")) options.max_steps = number_argument<uint64_t>(program, arg, 0, UINT64_MAX);
-    if (is(arg, "--max-length")) options.max_length = number_argument<std::size_t>(program, arg, 0, longest_string);
-    if (is(arg, "--format"))
+    if (named(arg, "--all")) options.all = true;
+    if (named(arg, "--trace")) options.trace = true;
+    if (named(arg, "--prove")) options.prove = true;
+    if (named(arg, "--no-prefix-sharing")) options.share_prefixes = false;
+    if (named(arg, "--max-steps")) options.max_steps = number_argument<uint64_t>(program, arg, 0, UINT64_MAX);
+    if (named(arg, "--max-length")) options.max_length = number_argument<std::size_t>(program, arg, 0, longest_string);
+    if (named(arg, "--format"))
         options.format = word_argument(
             program, arg,
             {std::pair{std::string_view("text"), Format::text}, {"json", Format::json}, {"junit", Format::junit}});
-    if (is(arg, "--alphabet")) options.alphabet = std::string(arg.value);
-    if (is(arg, "--reference")) options.reference = arg.value.data();
-    if (is(arg, "--check-certificate")) options.check_certificate = arg.value.data();
-    if (is(arg, "--certificate")) {
+    if (named(arg, "--alphabet")) options.alphabet = std::string(arg.value);
+    if (named(arg, "--reference")) options.reference = arg.value.data();
+    if (named(arg, "--check-certificate")) options.check_certificate = arg.value.data();
+    if (named(arg, "--certificate")) {
         options.certificate = arg.value.data();
         options.prove = true;
     }
@@ -104,8 +102,8 @@ Options parse_command_line(int argc, char** argv) {
     const std::vector<Argument> arguments = read_arguments(program, argc, argv, rules);
     bool with_reference = false, checks_certificate = false;
     for (const Argument& arg : arguments) {
-        with_reference = with_reference || is(arg, "--reference");
-        checks_certificate = checks_certificate || is(arg, "--check-certificate");
+        with_reference = with_reference || named(arg, "--reference");
+        checks_certificate = checks_certificate || named(arg, "--check-certificate");
     }
     Options options;
     std::vector<const char*> paths;

@@ -51,7 +51,7 @@ std::vector<Argument> read_arguments(std::string_view program, int argc, char** 
                                      bool dash_dash_ends_options = false);
 
 // Whether `arg` is the option named `name`.
-inline bool is(const Argument& arg, std::string_view name) { return arg.option && arg.option->name == name; }
+inline bool named(const Argument& arg, std::string_view name) { return arg.option && arg.option->name == name; }
 
 // What is wrong with `text` as a number from `least` to `largest`: "not a
 // number" unless it is digits with perhaps a '-' before them, else "at

@@ -88,16 +88,16 @@ Options parse_command_line(int argc, char** argv) {
         if (!arg.option) {
             options.description = arg.value.data();
             ++descriptions;
-        } else if (is(arg, "--format")) {
+        } else if (named(arg, "--format")) {
             options.tikz = word_argument(program, arg, {std::pair{std::string_view("dot"), false}, {"tikz", true}});
             format = &arg;
-        } else if (is(arg, "--layout")) {
+        } else if (named(arg, "--layout")) {
             options.layout = arg.value.data();
             layout = &arg;
-        } else if (is(arg, "--trace")) {
+        } else if (named(arg, "--trace")) {
             options.trace = arg.value.data();
             trace = &arg;
-        } else if (is(arg, "--standalone")) {
+        } else if (named(arg, "--standalone")) {
             options.standalone = true;
             standalone = &arg;
         }

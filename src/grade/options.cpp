@@ -13,8 +13,7 @@ namespace {
 constexpr std::string_view usage_line =
     "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
     "[--alphabet CHARS] [--max-steps S] [--jobs N] [--time-limit SECONDS] [--feedback DIR] [--all-or-nothing] "
-    "[--prove] "
-    "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
+    "[--prove] [--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
     "       ctrsim-grade --help | --version\n";
 
 constexpr std::string_view help_text =
@@ -72,20 +71,20 @@ void set_option(const Argument& arg, GradeOptions& options) {
                                {"--tests", &options.tests},
                                {"--hidden-tests", &options.hidden_tests},
                                {"--feedback", &options.feedback}})
-        if (is(arg, name)) *field = arg.value.data();
-    if (is(arg, "--alphabet")) options.alphabet = std::string(arg.value);
-    if (is(arg, "--max-length")) options.max_length = number_argument<std::size_t>(program, arg, 0, 128);
-    if (is(arg, "--max-steps")) options.max_steps = number_argument<uint64_t>(program, arg, 0, UINT64_MAX);
-    if (is(arg, "--jobs")) options.jobs = number_argument<unsigned>(program, arg, 1, 4096);
-    if (is(arg, "--time-limit")) options.time_limit = number_argument<unsigned>(program, arg, 1, 86400);
-    if (is(arg, "--format"))
+        if (named(arg, name)) *field = arg.value.data();
+    if (named(arg, "--alphabet")) options.alphabet = std::string(arg.value);
+    if (named(arg, "--max-length")) options.max_length = number_argument<std::size_t>(program, arg, 0, 128);
+    if (named(arg, "--max-steps")) options.max_steps = number_argument<uint64_t>(program, arg, 0, UINT64_MAX);
+    if (named(arg, "--jobs")) options.jobs = number_argument<unsigned>(program, arg, 1, 4096);
+    if (named(arg, "--time-limit")) options.time_limit = number_argument<unsigned>(program, arg, 1, 86400);
+    if (named(arg, "--format"))
         options.format = word_argument(program, arg,
                                        {std::pair{std::string_view("csv"), GradebookFormat::csv},
                                         {"json", GradebookFormat::json},
                                         {"gradescope", GradebookFormat::gradescope},
                                         {"prairielearn", GradebookFormat::prairielearn}});
-    if (is(arg, "--all-or-nothing")) options.all_or_nothing = true;
-    if (is(arg, "--prove")) {
+    if (named(arg, "--all-or-nothing")) options.all_or_nothing = true;
+    if (named(arg, "--prove")) {
 #ifndef CTRSIM_PROVER
         end_with({"ctrsim-grade: this build has no prover (it needs Z3): --prove is not available\n", exit_usage});
 #endif
@@ -106,7 +105,7 @@ GradeOptions parse_grade_command_line(int argc, char** argv) {
             continue;
         }
         set_option(arg, options);
-        if (is(arg, "--format")) format = &arg;
+        if (named(arg, "--format")) format = &arg;
     }
     if (options.reference == nullptr) usage_error(program, "--reference REF is missing");
     if (options.submissions.empty()) usage_error(program, "no SUBMISSION given");
