@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/exit_status.h"
 #include "common/help.h"
-#include "common/output.h"
 
 namespace {
 
@@ -46,95 +44,91 @@ constexpr std::string_view help_text =
     "\n"
     "The manual page ctrsim-check(1) says more: man ctrsim-check\n";
 
-[[noreturn]] void usage() { end_with({std::string(usage_text), exit_usage}); }
+constexpr std::string_view program = "ctrsim-check";
 
-bool parse_format(std::string_view name, Format& format) {
-    for (const auto& [word, value] :
-         {std::pair{std::string_view("text"), Format::text}, {"json", Format::json}, {"junit", Format::junit}}) {
-        if (name != word) continue;
-        format = value;
-        return true;
-    }
+constexpr OptionRule rules[] = {
+    {"--max-steps", Takes::any_value},
+    {"--format", Takes::any_value},
+    {"--reference", Takes::value, "a file name"},
+    {"--check-certificate", Takes::value, "a file name"},
+    {"--alphabet", Takes::any_value},
+    {"--max-length", Takes::any_value},
+    {"--certificate", Takes::value, "a file name"},
+    {"--all"},
+    {"--trace"},
+    {"--prove"},
+    {"--no-prefix-sharing"},
+};
+
+// The options of the comparison, which need --reference.
+bool compares(const Argument& arg) {
+    for (std::string_view name :
+         {"--alphabet", "--max-length", "--all", "--trace", "--prove", "--no-prefix-sharing", "--certificate"})
+        if (named(arg, name)) return true;
     return false;
 }
 
-// Reads one option, "--name" or "--name value" or "--name=value", at
-// argv[i], moving i past its value; false when it is malformed.
-bool parse_option(int argc, char** argv, int& i, Options& options, bool& needs_reference) {
-    const std::string_view arg = argv[i];
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    for (auto [flag, field] : {std::pair{std::string_view("--all"), &options.all}, {"--trace", &options.trace}}) {
-        if (name != flag) continue;
-        *field = true;
-        needs_reference = true;
-        return equals == std::string_view::npos;
-    }
-    if (name == "--prove") {
+constexpr std::string_view not_with_check = "not with --check-certificate FILE REF DESCRIPTION";
+
+// Sets the option of `arg`; the comparison's options without --reference,
+// or any of them with --check-certificate, are usage errors.
+void set_option(const Argument& arg, bool with_reference, bool checks_certificate, Options& options) {
+    if (checks_certificate && (compares(arg) || named(arg, "--reference")))
+        usage_error(program, arg.written, not_with_check);
+    if (compares(arg) && !with_reference) usage_error(program, arg.written, "needs --reference REF");
+    if (named(arg, "--all")) options.all = true;
+    if (named(arg, "--trace")) options.trace = true;
+    if (named(arg, "--prove")) options.prove = true;
+    if (named(arg, "--no-prefix-sharing")) options.share_prefixes = false;
+    if (named(arg, "--max-steps")) options.max_steps = number_argument<uint64_t>(program, arg, 0, UINT64_MAX);
+    if (named(arg, "--max-length")) options.max_length = number_argument<std::size_t>(program, arg, 0, longest_string);
+    if (named(arg, "--format"))
+        options.format = word_argument(
+            program, arg,
+            {std::pair{std::string_view("text"), Format::text}, {"json", Format::json}, {"junit", Format::junit}});
+    if (named(arg, "--alphabet")) options.alphabet = std::string(arg.value);
+    if (named(arg, "--reference")) options.reference = arg.value.data();
+    if (named(arg, "--check-certificate")) options.check_certificate = arg.value.data();
+    if (named(arg, "--certificate")) {
+        options.certificate = arg.value.data();
         options.prove = true;
-        needs_reference = true;
-        return equals == std::string_view::npos;
     }
-    if (name == "--no-prefix-sharing") {
-        options.share_prefixes = false;
-        needs_reference = true;
-        return equals == std::string_view::npos;
-    }
-    const char* value = option_value(argc, argv, i);
-    if (value == nullptr) return false;
-    if (name == "--max-steps") return parse_number<uint64_t>(value, 0, UINT64_MAX, options.max_steps);
-    if (name == "--format") return parse_format(value, options.format);
-    if (name == "--reference") {
-        options.reference = value;
-        return true;
-    }
-    if (name == "--check-certificate") {
-        options.check_certificate = value;
-        return true;
-    }
-    needs_reference = true;
-    if (name == "--alphabet") {
-        options.alphabet = value;
-        return true;
-    }
-    if (name == "--max-length") return parse_number<std::size_t>(value, 0, longest_string, options.max_length);
-    if (name == "--certificate") {
-        options.certificate = value;
-        options.prove = true;
-        return true;
-    }
-    return false;
 }
 
 }  // namespace
 
 Options parse_command_line(int argc, char** argv) {
-    answer_help_or_version(argc, argv, "ctrsim-check", std::string(usage_text) + "\n" + std::string(help_text));
-    bool with_reference = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--reference" || arg.starts_with("--reference=")) with_reference = true;
+    answer_help_or_version(argc, argv, program, std::string(usage_text) + "\n" + std::string(help_text));
+    const std::vector<Argument> arguments = read_arguments(program, argc, argv, rules);
+    bool with_reference = false, checks_certificate = false;
+    for (const Argument& arg : arguments) {
+        with_reference = with_reference || named(arg, "--reference");
+        checks_certificate = checks_certificate || named(arg, "--check-certificate");
     }
     Options options;
     std::vector<const char*> paths;
-    bool needs_reference = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::string_view(argv[i]).starts_with("--")) {
-            paths.push_back(argv[i]);
-        } else if (!parse_option(argc, argv, i, options, needs_reference)) {
-            usage();
-        }
+    for (const Argument& arg : arguments) {
+        if (arg.option)
+            set_option(arg, with_reference, checks_certificate, options);
+        else
+            paths.push_back(arg.value.data());
     }
-    // --check-certificate FILE REF DESCRIPTION, with none of the comparison's options
-    if (options.check_certificate) {
-        if (paths.size() != 2 || with_reference || needs_reference) usage();
+    // --check-certificate FILE REF DESCRIPTION
+    if (checks_certificate) {
+        if (paths.size() != 2)
+            usage_error(program, "expected REF DESCRIPTION after --check-certificate FILE, got " +
+                                     counted(paths.size(), "file"));
         options.reference = paths[0];
         options.description = paths[1];
         return options;
     }
     // DESCRIPTION TESTS, or DESCRIPTION [TESTS] with a reference
-    const std::size_t least = with_reference ? 1 : 2;
-    if (paths.size() < least || paths.size() > 2 || (needs_reference && !with_reference)) usage();
+    if (paths.empty()) usage_error(program, "no DESCRIPTION given");
+    if (paths.size() == 1 && !with_reference) usage_error(program, "no TESTS given, nor --reference REF");
+    if (paths.size() > 2)
+        usage_error(program, std::string(with_reference ? "expected DESCRIPTION [TESTS] with --reference, got "
+                                                        : "expected DESCRIPTION TESTS, got ") +
+                                 counted(paths.size(), "file"));
     options.description = paths[0];
     if (paths.size() == 2) options.tests = paths[1];
     return options;

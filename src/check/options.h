@@ -27,6 +27,6 @@ struct Options {
 // The longest string compared, as ctrsim reads at most 128 bytes a line.
 constexpr std::size_t longest_string = 128;
 
-// Reads the command line; a malformed one ends the program with the usage
-// message and status 2, and --help or --version with status 0.
+// Reads the command line; a malformed one ends the program with a line that
+// names the problem and status 2, and --help or --version with status 0.
 Options parse_command_line(int argc, char** argv);

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/refusal.h"
+#include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/help.h"
 #include "common/output.h"
@@ -53,56 +55,70 @@ constexpr std::string_view help_text =
 // ctrsim runs at most this many bytes of a line as one string.
 constexpr std::size_t longest_string = 128;
 
+constexpr std::string_view program = "ctrsim-dot";
+
+constexpr OptionRule rules[] = {
+    {"--format", Takes::any_value},
+    {"--layout", Takes::value, "a file name"},
+    {"--trace", Takes::any_value},  // the empty string is a run too
+    {"--standalone"},
+};
+
 struct Options {
     const char* description = nullptr;
     bool tikz = false;
-    bool format_given = false;
     const char* layout = nullptr;
     const char* trace = nullptr;
     bool standalone = false;
 };
 
-bool valid(const Options& o) {
-    if (o.description == nullptr) return false;
-    if (o.trace != nullptr) return !o.format_given && o.layout == nullptr;
-    return o.tikz || (o.layout == nullptr && !o.standalone);
-}
+// The later of two options read, the one a conflict is told at.
+const Argument* later(const Argument* a, const Argument* b) { return a > b ? a : b; }
 
-// Options take their value as the next argument or after "=".
+// A usage error unless exactly one DESCRIPTION is given, --trace goes with
+// neither --format nor --layout and is not longer than ctrsim runs, and
+// --layout and --standalone go with --format tikz (--standalone also with
+// --trace).
 Options parse_command_line(int argc, char** argv) {
+    const std::vector<Argument> arguments = read_arguments(program, argc, argv, rules);
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
-            if (options.description != nullptr) end_with({std::string(usage), exit_usage});
-            options.description = argv[i];
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        if (name == "--standalone" && equals == std::string_view::npos) {
+    const Argument *format = nullptr, *layout = nullptr, *trace = nullptr, *standalone = nullptr;
+    std::size_t descriptions = 0;
+    for (const Argument& arg : arguments) {
+        if (!arg.option) {
+            options.description = arg.value.data();
+            ++descriptions;
+        } else if (named(arg, "--format")) {
+            options.tikz = word_argument(program, arg, {std::pair{std::string_view("dot"), false}, {"tikz", true}});
+            format = &arg;
+        } else if (named(arg, "--layout")) {
+            options.layout = arg.value.data();
+            layout = &arg;
+        } else if (named(arg, "--trace")) {
+            options.trace = arg.value.data();
+            trace = &arg;
+        } else if (named(arg, "--standalone")) {
             options.standalone = true;
-            continue;
-        }
-        const char* value = nullptr;
-        if (equals != std::string_view::npos)
-            value = argv[i] + equals + 1;
-        else if (i + 1 < argc)
-            value = argv[++i];
-        else
-            end_with({std::string(usage), exit_usage});
-        if (name == "--format" && (std::strcmp(value, "dot") == 0 || std::strcmp(value, "tikz") == 0)) {
-            options.tikz = std::strcmp(value, "tikz") == 0;
-            options.format_given = true;
-        } else if (name == "--layout") {
-            options.layout = value;
-        } else if (name == "--trace") {
-            options.trace = value;
-        } else {
-            end_with({std::string(usage), exit_usage});
+            standalone = &arg;
         }
     }
-    if (!valid(options)) end_with({std::string(usage), exit_usage});
+    if (trace) {
+        for (const Argument* other : {format, layout}) {
+            if (!other) continue;
+            const Argument* second = later(trace, other);
+            const Argument* first = second == trace ? other : trace;
+            usage_error(program, second->written, "not with " + std::string(first->option->name));
+        }
+        if (trace->value.size() > longest_string)
+            usage_error(program, trace->written,
+                        "at most " + std::to_string(longest_string) + " bytes (the longest line ctrsim runs), " +
+                            std::to_string(trace->value.size()) + " given");
+    }
+    if (layout && !options.tikz) usage_error(program, layout->written, "needs --format tikz");
+    if (standalone && !options.tikz && !trace)
+        usage_error(program, standalone->written, "needs --format tikz or --trace");
+    if (descriptions == 0) usage_error(program, "no DESCRIPTION given");
+    if (descriptions > 1) usage_error(program, "expected one DESCRIPTION, got " + counted(descriptions, "file"));
     return options;
 }
 
@@ -129,12 +145,8 @@ Layout layout_of(const Machine& machine, const char* file) {
 
 int draw(int argc, char** argv) {
     set_write_error_status(exit_usage);
-    answer_help_or_version(argc, argv, "ctrsim-dot", std::string(usage) + "\n" + std::string(help_text));
+    answer_help_or_version(argc, argv, program, std::string(usage) + "\n" + std::string(help_text));
     const Options options = parse_command_line(argc, argv);
-    if (options.trace != nullptr && std::strlen(options.trace) > longest_string)
-        end_with({"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has " +
-                      std::to_string(std::strlen(options.trace)) + "\n",
-                  exit_usage});
     MachineOrRefusal loaded = load_or_refuse(options.description, standard_error());
     if (loaded.refusal) end_with(loaded.refusal->failure);
     const Machine& machine = loaded.machine;

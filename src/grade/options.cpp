@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::string_view usage_line =
     "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
-    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] [--prove] "
-    "[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
+    "[--alphabet CHARS] [--max-steps S] [--jobs N] [--time-limit SECONDS] [--feedback DIR] [--all-or-nothing] "
+    "[--prove] [--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
     "       ctrsim-grade --help | --version\n";
 
 constexpr std::string_view help_text =
@@ -29,6 +29,7 @@ constexpr std::string_view help_text =
     "  --alphabet CHARS       the symbols of the strings (default: those REF reads)\n"
     "  --max-steps S          the step bound of each run (default 1000000)\n"
     "  --jobs N               submissions graded at once (default: one a core)\n"
+    "  --time-limit SECONDS   wall-clock seconds for each submission's grading (default 60)\n"
     "  --feedback DIR         a text file for each submission in DIR\n"
     "  --all-or-nothing       the maximum when every item passed, else 0\n"
     "  --prove                one more point, for a proof of REF's outcome on every string\n"
@@ -47,78 +48,71 @@ constexpr std::string_view help_text =
     "\n"
     "The manual page ctrsim-grade(1) says more: man ctrsim-grade\n";
 
-[[noreturn]] void usage() { end_with({std::string(usage_line), exit_usage}); }
+constexpr std::string_view program = "ctrsim-grade";
 
-bool parse_format(std::string_view name, GradebookFormat& format) {
-    for (const auto& [word, value] : {std::pair{std::string_view("csv"), GradebookFormat::csv},
-                                      {"json", GradebookFormat::json},
-                                      {"gradescope", GradebookFormat::gradescope},
-                                      {"prairielearn", GradebookFormat::prairielearn}}) {
-        if (name != word) continue;
-        format = value;
-        return true;
-    }
-    return false;
-}
+constexpr OptionRule rules[] = {
+    {"--reference", Takes::value, "a file name"},
+    {"--tests", Takes::value, "a file name"},
+    {"--hidden-tests", Takes::value, "a file name"},
+    {"--feedback", Takes::value, "a directory name"},
+    {"--alphabet", Takes::value, "the symbols of the strings"},
+    {"--max-length", Takes::any_value},
+    {"--max-steps", Takes::any_value},
+    {"--jobs", Takes::any_value},
+    {"--time-limit", Takes::any_value},
+    {"--format", Takes::any_value},
+    {"--all-or-nothing"},
+    {"--prove"},
+};
 
-// Reads one option, "--name", "--name value" or "--name=value", at argv[i],
-// moving i past its value; false when it is malformed.
-bool parse_option(int argc, char** argv, int& i, GradeOptions& options) {
-    const std::string_view arg = argv[i];
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    if (name == "--all-or-nothing") {
-        options.all_or_nothing = true;
-        return equals == std::string_view::npos;
-    }
-    if (name == "--prove") {
+// Sets the option of `arg`.
+void set_option(const Argument& arg, GradeOptions& options) {
+    for (auto [name, field] : {std::pair{std::string_view("--reference"), &options.reference},
+                               {"--tests", &options.tests},
+                               {"--hidden-tests", &options.hidden_tests},
+                               {"--feedback", &options.feedback}})
+        if (named(arg, name)) *field = arg.value.data();
+    if (named(arg, "--alphabet")) options.alphabet = std::string(arg.value);
+    if (named(arg, "--max-length")) options.max_length = number_argument<std::size_t>(program, arg, 0, 128);
+    if (named(arg, "--max-steps")) options.max_steps = number_argument<uint64_t>(program, arg, 0, UINT64_MAX);
+    if (named(arg, "--jobs")) options.jobs = number_argument<unsigned>(program, arg, 1, 4096);
+    if (named(arg, "--time-limit")) options.time_limit = number_argument<unsigned>(program, arg, 1, 86400);
+    if (named(arg, "--format"))
+        options.format = word_argument(program, arg,
+                                       {std::pair{std::string_view("csv"), GradebookFormat::csv},
+                                        {"json", GradebookFormat::json},
+                                        {"gradescope", GradebookFormat::gradescope},
+                                        {"prairielearn", GradebookFormat::prairielearn}});
+    if (named(arg, "--all-or-nothing")) options.all_or_nothing = true;
+    if (named(arg, "--prove")) {
 #ifndef CTRSIM_PROVER
         end_with({"ctrsim-grade: this build has no prover (it needs Z3): --prove is not available\n", exit_usage});
 #endif
         options.prove = true;
-        return equals == std::string_view::npos;
     }
-    const char* value = option_value(argc, argv, i);
-    if (value == nullptr) return false;
-    for (auto [option, field] : {std::pair{std::string_view("--reference"), &options.reference},
-                                 {"--tests", &options.tests},
-                                 {"--hidden-tests", &options.hidden_tests},
-                                 {"--feedback", &options.feedback}}) {
-        if (name != option) continue;
-        *field = value;
-        return *value != '\0';
-    }
-    if (name == "--alphabet") {
-        options.alphabet = value;
-        return true;
-    }
-    if (name == "--max-length") return parse_number<std::size_t>(value, 0, 128, options.max_length);
-    if (name == "--max-steps") return parse_number<uint64_t>(value, 0, UINT64_MAX, options.max_steps);
-    if (name == "--jobs") return parse_number<unsigned>(value, 1, 4096, options.jobs);
-    if (name == "--time-limit") return parse_number<unsigned>(value, 1, 86400, options.time_limit);
-    if (name == "--format") return parse_format(value, options.format);
-    return false;
 }
 
 }  // namespace
 
 GradeOptions parse_grade_command_line(int argc, char** argv) {
-    answer_help_or_version(argc, argv, "ctrsim-grade", std::string(usage_line) + "\n" + std::string(help_text));
+    answer_help_or_version(argc, argv, program, std::string(usage_line) + "\n" + std::string(help_text));
     GradeOptions options;
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (options_end || !arg.starts_with("--")) {
-            options.submissions.push_back(argv[i]);
-        } else if (arg == "--") {
-            options_end = true;
-        } else if (!parse_option(argc, argv, i, options)) {
-            usage();
+    const Argument* format = nullptr;
+    const std::vector<Argument> arguments = read_arguments(program, argc, argv, rules, true);
+    for (const Argument& arg : arguments) {
+        if (!arg.option) {
+            options.submissions.push_back(arg.value.data());
+            continue;
         }
+        set_option(arg, options);
+        if (named(arg, "--format")) format = &arg;
     }
+    if (options.reference == nullptr) usage_error(program, "--reference REF is missing");
+    if (options.submissions.empty()) usage_error(program, "no SUBMISSION given");
     const bool one_only =
         options.format == GradebookFormat::gradescope || options.format == GradebookFormat::prairielearn;
-    if (options.reference == nullptr || options.submissions.empty() || (one_only && options.submissions.size() != 1))
-        usage();
+    if (one_only && options.submissions.size() != 1)
+        usage_error(program, format->written,
+                    "grades exactly one SUBMISSION, " + std::to_string(options.submissions.size()) + " given");
     return options;
 }

@@ -26,5 +26,6 @@ struct GradeOptions {
 };
 
 // Reads the command line. --help and --version answer and end with status 0;
-// a malformed command line ends with the usage message and status 2.
+// a malformed command line ends with a line that names the problem and
+// status 2.
 GradeOptions parse_grade_command_line(int argc, char** argv);

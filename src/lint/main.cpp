@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/help.h"
 #include "common/read_file.h"
@@ -52,12 +53,8 @@ constexpr std::string_view help_text =
 
 int main(int argc, char** argv) {
     answer_help_or_version(argc, argv, "ctrsim-lint", std::string(usage_text) + "\n" + std::string(help_text));
-    bool options = false;  // none but --help and --version
-    for (int i = 1; i < argc; ++i) options = options || std::string_view(argv[i]).starts_with("--");
-    if (argc < 2 || options) {
-        std::fputs(std::string(usage_text).c_str(), stderr);
-        return exit_usage;
-    }
+    // No options but --help and --version.
+    if (read_arguments("ctrsim-lint", argc, argv, {}).empty()) usage_error("ctrsim-lint", "no DESCRIPTION given");
     bool colour = use_colour();
     int status = exit_passed;
     for (int i = 1; i < argc; ++i) {

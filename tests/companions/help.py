@@ -2,8 +2,8 @@
 to the same rules: --help on standard output with status 0, starting with
 the usage, one line for every option of the usage with its argument, the
 exit statuses and the manual page; every option also in the manual page;
---version one line; a usage error the whole usage on standard error with
-status 2.
+--version one line; a usage error two lines on standard error, the one that
+names the problem and a pointer to --help, with status 2.
 
 Run as: help.py BIN_DIR MAN_DIR PROGRAM...
 """
@@ -44,9 +44,12 @@ def problems_of(bin_dir, man_dir, name):
     if version.returncode != 0 or version.stderr or \
             not re.fullmatch(re.escape(name) + r" \(ctrsim\) \d+\.\d+\.\d+\n", version.stdout.decode()):
         problems.append("--version: status %d, %r" % (version.returncode, version.stdout))
-    for wrong in ([], ["--no-such-option", "x.ctr"]):
+    try_help = "Try '%s --help' for more information.\n" % name
+    for wrong, problem in (([], None), (["--no-such-option", "x.ctr"], "--no-such-option: unknown option")):
         done = run(program, *wrong)
-        if done.returncode != 2 or done.stdout or done.stderr.decode() != usage:
+        lines = done.stderr.decode().splitlines(keepends=True)
+        if done.returncode != 2 or done.stdout or len(lines) != 2 or lines[1] != try_help or \
+                not lines[0].startswith(name + ": ") or (problem and lines[0] != name + ": " + problem + "\n"):
             problems.append("%r: status %d, %r" % (wrong, done.returncode, done.stderr[:200]))
     return problems
 

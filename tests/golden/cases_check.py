@@ -1,5 +1,5 @@
 # ctrsim-check: graded strings, the report of failing cases, load errors.
-from golden import case, parse_error, NO_START, CAUTION_MAYBE
+from golden import case, parse_error, usage_error, NO_START, CAUTION_MAYBE
 
 ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
 # Takes exactly three steps that read nothing on every string, then halts.
@@ -22,11 +22,11 @@ BROKEN = b"(#, a, *, *) -> (#q, =, =)\n\n(#, bb, *, *) -> (#q, =, =)\n(#q, , *, 
 # 4000 lines of a^n b^n and a^n b^(n-1) of varied lengths, about 350 KB.
 LONG_LIST = b"\n".join(b"accept %s%s" % (b"a" * n, b"b" * n) if i % 2 else b"reject %s%s" % (b"a" * n, b"b" * (n - 1))
                        for i, n in ((i, 1 + i * 7 % 64) for i in range(4000)))
-USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
-         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
-         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
-         b"       ctrsim-check --help | --version\n")
+
+
+def usage(line):
+    return usage_error(b"ctrsim-check", line)
+
 
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
@@ -226,13 +226,65 @@ CASES = [
                 b'      <failure type="LOOP" message="expected REJECT, got a run that loops forever: from step 0, every step'
                 b' it returns to # with the same counters"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
-    case("unknown format", desc=ANBN, args=ARGS + ("--format", "xml"), files={"t.tests": b""}, stderr=USAGE,
+    case("unknown format", desc=ANBN, args=ARGS + ("--format", "xml"), files={"t.tests": b""},
+         stderr=usage(b"--format xml: one of text, json, junit"), status=2),
+    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""},
+         stderr=usage(b"--verbose: unknown option"), status=2),
+    case("no arguments", args=(), stderr=usage(b"no DESCRIPTION given"), status=2),
+    case("one argument", desc=ANBN, args=("{desc}",), stderr=usage(b"no TESTS given, nor --reference REF"),
          status=2),
-    case("unknown option", desc=ANBN, args=ARGS + ("--verbose",), files={"t.tests": b""}, stderr=USAGE, status=2),
-    case("no arguments", args=(), stderr=USAGE, status=2),
-    case("one argument", desc=ANBN, args=("{desc}",), stderr=USAGE, status=2),
-    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=USAGE, status=2),
-    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",), stderr=USAGE, status=2),
-    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"), stderr=USAGE, status=2),
-    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",), stderr=USAGE, status=2),
+    case("three paths", desc=ANBN, args=ARGS + ("x",), stderr=usage(b"expected DESCRIPTION TESTS, got 3 files"),
+         status=2),
+    case("bound without a number", desc=ANBN, args=ARGS + ("--max-steps",),
+         stderr=usage(b"--max-steps: needs a value"), status=2),
+    case("bound not a number", desc=ANBN, args=ARGS + ("--max-steps", "10x"),
+         stderr=usage(b"--max-steps 10x: not a number"), status=2),
+    case("negative bound", desc=ANBN, args=ARGS + ("--max-steps=-1",),
+         stderr=usage(b"--max-steps=-1: at least 0"), status=2),
 ]
+
+# Wrong command lines: the arguments, and the line that names what is wrong.
+# Nothing is read, so no file need exist.
+WRONG = [
+    (("--frobnicate", "m.ctr", "t.tests"), b"--frobnicate: unknown option"),
+    (("m.ctr", "t.tests", "--colour=always"), b"--colour=always: unknown option"),
+    (("m.ctr", "t.tests", "--"), b"--: unknown option"),
+    (("m.ctr", "t.tests", "--format"), b"--format: needs a value"),
+    (("m.ctr", "t.tests", "--format=JSON"), b"--format=JSON: one of text, json, junit"),
+    (("m.ctr", "t.tests", "--format", ""), b"--format '': one of text, json, junit"),
+    (("m.ctr", "t.tests", "--max-steps="), b"--max-steps=: not a number"),
+    (("m.ctr", "t.tests", "--max-steps", "1e6"), b"--max-steps 1e6: not a number"),
+    (("m.ctr", "t.tests", "--max-steps", "-"), b"--max-steps -: not a number"),
+    (("m.ctr", "t.tests", "--max-steps", "18446744073709551616"),
+     b"--max-steps 18446744073709551616: at most 18446744073709551615"),
+    (("--reference", "r.ctr", "m.ctr", "--max-length", "-1"), b"--max-length -1: at least 0"),
+    (("--reference", "r.ctr", "m.ctr", "--trace=yes"), b"--trace=yes: takes no value"),
+    (("--reference", "r.ctr", "m.ctr", "--prove="), b"--prove=: takes no value"),
+    (("--reference", "r.ctr", "m.ctr", "--no-prefix-sharing=no"), b"--no-prefix-sharing=no: takes no value"),
+    (("--reference=", "m.ctr"), b"--reference=: empty; give a file name"),
+    (("--reference", "", "m.ctr"), b"--reference '': empty; give a file name"),
+    (("--reference", "r.ctr", "m.ctr", "--certificate="), b"--certificate=: empty; give a file name"),
+    (("--check-certificate=", "r.ctr", "m.ctr"), b"--check-certificate=: empty; give a file name"),
+    (("m.ctr", "t.tests", "--trace"), b"--trace: needs --reference REF"),
+    (("m.ctr", "t.tests", "--no-prefix-sharing"), b"--no-prefix-sharing: needs --reference REF"),
+    (("m.ctr", "t.tests", "--max-length", "3"), b"--max-length 3: needs --reference REF"),
+    (("m.ctr", "t.tests", "--certificate", "c.txt"), b"--certificate c.txt: needs --reference REF"),
+    (("--check-certificate", "c.txt", "r.ctr", "m.ctr", "--all"),
+     b"--all: not with --check-certificate FILE REF DESCRIPTION"),
+    (("--certificate=out.txt", "--check-certificate", "c.txt", "r.ctr", "m.ctr"),
+     b"--certificate=out.txt: not with --check-certificate FILE REF DESCRIPTION"),
+    (("--check-certificate", "c.txt"), b"expected REF DESCRIPTION after --check-certificate FILE, got 0 files"),
+    (("--check-certificate", "c.txt", "r.ctr", "m.ctr", "t.tests"),
+     b"expected REF DESCRIPTION after --check-certificate FILE, got 3 files"),
+    (("--reference", "r.ctr"), b"no DESCRIPTION given"),
+    (("m.ctr", "t.tests", "--help=yes"), b"--help=yes: takes no value"),
+    (("--version=",), b"--version=: takes no value"),
+    # The options are all read before their values are looked at, then the
+    # first wrong value is the one named.
+    (("--max-steps", "x", "--frobnicate"), b"--frobnicate: unknown option"),
+    (("m.ctr", "t.tests", "--max-steps", "x", "--format", "xml"), b"--max-steps x: not a number"),
+    # An option's value is the next argument, whatever it looks like.
+    (("m.ctr", "t.tests", "--max-steps", "--all"), b"--max-steps --all: not a number"),
+]
+
+CASES += [case("wrong: " + " ".join(args), args=args, stderr=usage(line), status=2) for args, line in WRONG]

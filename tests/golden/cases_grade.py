@@ -1,5 +1,5 @@
 # ctrsim-grade: the gradebook of a class, scoring, and what ends a run early.
-from golden import case
+from golden import case, usage_error
 
 ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
 # A class graded against ANBN up to length 6 and four lines: right (written
@@ -23,10 +23,11 @@ CLASS = {
 TESTS = {"t.tests": b'accept aabb\r\nreject "aab"\r\n// the empty string\r\nACCEPT\r\nreject\tba\r\n'}
 ARGS = ["--reference", "{desc}", "--tests", "t.tests", "--max-length", "6"]
 HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
-USAGE = (b"Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
-         b"[--alphabet CHARS] [--max-steps S] [--jobs N] [--feedback DIR] [--all-or-nothing] [--prove] "
-         b"[--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
-         b"       ctrsim-grade --help | --version\n")
+
+
+def usage(line):
+    return usage_error(b"ctrsim-grade", line)
+
 
 CASES = [
     case("the gradebook of a class", desc=ANBN, args=ARGS + list(CLASS), files=dict(CLASS, **TESTS),
@@ -71,9 +72,52 @@ CASES = [
          status=2),
     case("a tests file that cannot be read", desc=ANBN, args=["--reference", "{desc}", "--tests", "gone", "m.ctr"],
          stderr=b"ctrsim-grade: cannot read gone: No such file or directory\n", status=2),
-    case("no reference", desc=ANBN, args=["m.ctr"], stderr=USAGE, status=2),
-    case("no submission", desc=ANBN, args=["--reference", "{desc}"], stderr=USAGE, status=2),
-    case("no jobs", desc=ANBN, args=["--reference", "{desc}", "--jobs", "0", "m.ctr"], stderr=USAGE, status=2),
+    case("no reference", desc=ANBN, args=["m.ctr"], stderr=usage(b"--reference REF is missing"), status=2),
+    case("no submission", desc=ANBN, args=["--reference", "{desc}"], stderr=usage(b"no SUBMISSION given"),
+         status=2),
+    case("no jobs", desc=ANBN, args=["--reference", "{desc}", "--jobs", "0", "m.ctr"],
+         stderr=usage(b"--jobs 0: at least 1"), status=2),
     case("a platform's results are for one submission", desc=ANBN,
-         args=["--reference", "{desc}", "--format", "gradescope", "m.ctr", "m.ctr"], stderr=USAGE, status=2),
+         args=["--reference", "{desc}", "--format", "gradescope", "m.ctr", "m.ctr"],
+         stderr=usage(b"--format gradescope: grades exactly one SUBMISSION, 2 given"), status=2),
+]
+
+# Wrong command lines: the arguments, and the line that names what is wrong.
+# Nothing is read, so no file need exist.
+REF = ["--reference", "r.ctr"]
+WRONG = [
+    (REF + ["--frobnicate", "m.ctr"], b"--frobnicate: unknown option"),
+    (REF + ["--jobs=two", "m.ctr"], b"--jobs=two: not a number"),
+    (REF + ["--jobs", "4097", "m.ctr"], b"--jobs 4097: at most 4096"),
+    (REF + ["--max-length", "200", "m.ctr"], b"--max-length 200: at most 128"),
+    (REF + ["--max-length=200", "m.ctr"], b"--max-length=200: at most 128"),
+    (REF + ["--max-length", "abc", "m.ctr"], b"--max-length abc: not a number"),
+    (REF + ["--max-steps=-5", "m.ctr"], b"--max-steps=-5: at least 0"),
+    (REF + ["m.ctr", "--max-length"], b"--max-length: needs a value"),
+    (REF + ["--time-limit", "0", "m.ctr"], b"--time-limit 0: at least 1"),
+    (REF + ["--time-limit", "86401", "m.ctr"], b"--time-limit 86401: at most 86400"),
+    (REF + ["--time-limit=1m", "m.ctr"], b"--time-limit=1m: not a number"),
+    (REF + ["m.ctr", "--time-limit"], b"--time-limit: needs a value"),
+    (REF + ["--format", "xml", "m.ctr"], b"--format xml: one of csv, json, gradescope, prairielearn"),
+    (REF + ["--format=prairielearn", "a.ctr", "b.ctr", "c.ctr"],
+     b"--format=prairielearn: grades exactly one SUBMISSION, 3 given"),
+    (REF + ["--format", "prairielearn"], b"no SUBMISSION given"),
+    (REF + ["--all-or-nothing=yes", "m.ctr"], b"--all-or-nothing=yes: takes no value"),
+    (REF + ["--alphabet=", "m.ctr"], b"--alphabet=: empty; give the symbols of the strings"),
+    (REF + ["--alphabet", "", "m.ctr"], b"--alphabet '': empty; give the symbols of the strings"),
+    (["--reference=", "m.ctr"], b"--reference=: empty; give a file name"),
+    (REF + ["--tests", "", "m.ctr"], b"--tests '': empty; give a file name"),
+    (REF + ["--hidden-tests=", "m.ctr"], b"--hidden-tests=: empty; give a file name"),
+    (REF + ["--feedback=", "m.ctr"], b"--feedback=: empty; give a directory name"),
+    (["--tests", "t.tests", "m.ctr"], b"--reference REF is missing"),
+    (REF + ["--"], b"no SUBMISSION given"),
+    (["--version=1"], b"--version=1: takes no value"),
+]
+
+CASES += [case("wrong: " + " ".join(args), args=args, stderr=usage(line), status=2) for args, line in WRONG] + [
+    # After "--" every argument is a submission.
+    case("-- ends the options", desc=ANBN, args=["--reference", "{desc}", "--", "--jobs=0"],
+         files={"--jobs=0": ANBN}, stdout=HEADER + b"--jobs=0,loaded,11,11,11,0,0,,0\r\n"),
+    case("the time limit in range", desc=ANBN, args=["--reference", "{desc}", "--time-limit", "86400", "m.ctr"],
+         stdout=HEADER + b"m.ctr,loaded,11,11,11,0,0,,0\r\n"),
 ]

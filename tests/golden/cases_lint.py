@@ -1,6 +1,6 @@
 # ctrsim-lint: every message with its place, its line and its caret; several
 # problems in one run; exit statuses.
-from golden import case
+from golden import case, usage_error
 
 GOOD = b"(#, a, *, *) -> (#q, =, =)\n"
 GOOD_B = b"(#, b, *, *) -> (#q, =, =)\n"
@@ -217,5 +217,15 @@ CASES = [
          args=("\u00e9\x1b.ctr",),
          stdout=b"\xc3\xa9\\x1B.ctr:1:1: error: expected '(' to begin a transition or '//' to begin a comment, "
                 b"found 'x'\nx\n^\n", status=3),
-    case("no argument", args=(), stderr=b"Usage: ctrsim-lint DESCRIPTION...\n       ctrsim-lint --help | --version\n", status=2),
+    case("no argument", args=(), stderr=usage_error(b"ctrsim-lint", b"no DESCRIPTION given"), status=2),
+] + [
+    # Options are refused before any file is read.
+    case("wrong: " + " ".join(args), desc=GOOD, args=args, stderr=usage_error(b"ctrsim-lint", line), status=2)
+    for args, line in [
+        (("--fix", "{desc}"), b"--fix: unknown option"),
+        (("{desc}", "--werror=yes"), b"--werror=yes: unknown option"),
+        (("{desc}", "--"), b"--: unknown option"),
+        (("--help=me", "{desc}"), b"--help=me: takes no value"),
+        (("--version=",), b"--version=: takes no value"),
+    ]
 ]

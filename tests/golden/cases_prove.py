@@ -6,7 +6,7 @@
 # (tests/prove/certificates.py writes certificates and checks them again.)
 import os
 
-from golden import case, trace
+from golden import case, trace, usage_error
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -19,11 +19,11 @@ def machine(path):
 ANBN = machine("examples/anbn.ctr")
 PARENTHESES = machine("examples/parentheses.ctr")
 REF = ("--reference", "ref.ctr", "{desc}")
-USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
-         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
-         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
-         b"       ctrsim-check --help | --version\n")
+
+
+def usage(line):
+    return usage_error(b"ctrsim-check", line)
+
 SAME = b" have the same outcome on every string over {a, b}: both halt on every string and they accept the same strings"
 
 # The certificate that --certificate writes for examples/parentheses.ctr
@@ -156,9 +156,10 @@ CASES = [
          stderr=b"Conflicting conditions (semantic error): (0,a,*,*) versus (0,a,*,*)\n",
          status=3),
     case("--check-certificate with one machine", args=("--check-certificate", "cert.txt", "{desc}"),
-         desc=PARENTHESES, stderr=USAGE, status=2),
-    case("--check-certificate with a reference", args=CHECK + ("--reference", "ref.ctr"),
-         desc=PARENTHESES, stderr=USAGE, status=2),
+         desc=PARENTHESES, stderr=usage(b"expected REF DESCRIPTION after --check-certificate FILE, got 1 file"),
+         status=2),
+    case("--check-certificate with a reference", args=CHECK + ("--reference", "ref.ctr"), desc=PARENTHESES,
+         stderr=usage(b"--reference ref.ctr: not with --check-certificate FILE REF DESCRIPTION"), status=2),
     case("--prove without a reference", args=("{desc}", "t.tests", "--prove"), desc=PARENTHESES,
-         stderr=USAGE, status=2),
+         stderr=usage(b"--prove: needs --reference REF"), status=2),
 ]

@@ -2,7 +2,7 @@
 # counterexample, the totals, traces, the JSON and JUnit forms, errors.
 import os
 
-from golden import case, parse_error
+from golden import case, parse_error, usage_error
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 
@@ -30,11 +30,11 @@ ANBN_GROWS_ON_B = ANBN + (b"(#, b, =, *) -> (#g, =, =)\n(#g, , >, *) -> (#g, -, 
                           b"(#h, , *, >) -> (#h, +, -)\n(#h, , *, =) -> (#g, =, =)\n")
 
 REF = ("--reference", "ref.ctr", "{desc}")
-USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|json|junit]\n"
-         b"       ctrsim-check --reference REF DESCRIPTION [TESTS] [--alphabet CHARS] [--max-length N] [--all]"
-         b" [--trace] [--no-prefix-sharing] [--max-steps N] [--format text|json|junit] [--prove] [--certificate FILE]\n"
-         b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
-         b"       ctrsim-check --help | --version\n")
+
+
+def usage(line):
+    return usage_error(b"ctrsim-check", line)
+
 B_LOOPS = (b"expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got a run that loops forever: from step 2,"
            b" every step it returns to #l with c1 + 1")
 LOOPS_AT_ONCE = b"got a run that loops forever: from step 0, every step it returns to # with the same counters"
@@ -271,16 +271,23 @@ CASES = [mending_case(*row) for row in MENDING] + [
     case("too many strings to count", desc=ANBN, args=REF + ("--alphabet", "abcdefghijklmnopq", "--max-length=128"),
          files={"ref.ctr": ANBN}, stderr=b"ctrsim-check: too many strings up to length 128 to count\n", status=2),
     # The command line.
-    case("no description", args=("--reference", "ref.ctr"), stderr=USAGE, status=2),
-    case("three paths", desc=ANBN, args=REF + ("a", "b"), stderr=USAGE, status=2),
-    case("reference without its path", desc=ANBN, args=("{desc}", "--reference"), stderr=USAGE, status=2),
-    case("length over 128", desc=ANBN, args=REF + ("--max-length", "129"), stderr=USAGE, status=2),
-    case("length not a number", desc=ANBN, args=REF + ("--max-length=x",), stderr=USAGE, status=2),
-    case("a flag with a value", desc=ANBN, args=REF + ("--all=1",), stderr=USAGE, status=2),
-    case("unknown format", desc=ANBN, args=REF + ("--format", "xml"), stderr=USAGE, status=2),
-    case("unknown option", desc=ANBN, args=REF + ("--everything",), stderr=USAGE, status=2),
+    case("no description", args=("--reference", "ref.ctr"), stderr=usage(b"no DESCRIPTION given"), status=2),
+    case("three paths", desc=ANBN, args=REF + ("a", "b"),
+         stderr=usage(b"expected DESCRIPTION [TESTS] with --reference, got 3 files"), status=2),
+    case("reference without its path", desc=ANBN, args=("{desc}", "--reference"),
+         stderr=usage(b"--reference: needs a value"), status=2),
+    case("length over 128", desc=ANBN, args=REF + ("--max-length", "129"),
+         stderr=usage(b"--max-length 129: at most 128"), status=2),
+    case("length not a number", desc=ANBN, args=REF + ("--max-length=x",),
+         stderr=usage(b"--max-length=x: not a number"), status=2),
+    case("a flag with a value", desc=ANBN, args=REF + ("--all=1",), stderr=usage(b"--all=1: takes no value"),
+         status=2),
+    case("unknown format", desc=ANBN, args=REF + ("--format", "xml"),
+         stderr=usage(b"--format xml: one of text, json, junit"), status=2),
+    case("unknown option", desc=ANBN, args=REF + ("--everything",),
+         stderr=usage(b"--everything: unknown option"), status=2),
     case("the enumeration's options need a reference", desc=ANBN, args=("{desc}", "t.tests", "--all"),
-         files={"t.tests": b""}, stderr=USAGE, status=2),
+         files={"t.tests": b""}, stderr=usage(b"--all: needs --reference REF"), status=2),
     case("an alphabet needs a reference", desc=ANBN, args=("{desc}", "t.tests", "--alphabet=ab"),
-         files={"t.tests": b""}, stderr=USAGE, status=2),
+         files={"t.tests": b""}, stderr=usage(b"--alphabet=ab: needs --reference REF"), status=2),
 ]

@@ -3,7 +3,7 @@
 # not depend on the Graphviz installed), the run as a table, TeX's special
 # characters, and the command line.
 import os
-from golden import case
+from golden import case, usage_error
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -168,9 +168,11 @@ ENDLESS_TRACE = (b"% A run of a two-counter machine, written by ctrsim-dot.\n\\b
                  b"".join(b"  $\\#$ & \\texttt{x} & %d & 0 & 1 \\\\\n" % n for n in range(1, 1001)) +
                  b"  \\hline\n  \\multicolumn{5}{l}{\\dots{} still running after 1000 steps}\n\\end{tabular}\n")
 
-USAGE = (b"Usage: ctrsim-dot [--format dot|tikz] [--layout PLAIN] [--standalone] DESCRIPTION\n"
-         b"       ctrsim-dot --trace STRING [--standalone] DESCRIPTION\n"
-         b"       ctrsim-dot --help | --version\n")
+
+
+def usage(line):
+    return usage_error(b"ctrsim-dot", line)
+
 
 ANBN = example("anbn.ctr")
 LAID_OUT = {"anbn.plain": ANBN_LAYOUT}
@@ -205,7 +207,8 @@ CASES = [
                            b"1" if n else b"") for n in range(129)] +
                          [b"  \\hline\n  \\multicolumn{5}{l}{ACCEPT}\n\\end{tabular}\n"])),
     case("run of 129 bytes", desc=b"(#, a, *, *) -> (#, =, =)\n", args=("--trace", "a" * 129, "{desc}"),
-         stderr=b"ctrsim-dot: ctrsim runs at most 128 bytes as one string; this one has 129\n", status=2),
+         stderr=usage(b"--trace " + b"a" * 129 + b": at most 128 bytes (the longest line ctrsim runs), 129 given"),
+         status=2),
     # Errors: the description is loaded first, as ctrsim loads it.
     case("refused description before the layout", desc=b"(#, a, *, *) -> (#q, =, =)\n(#, a, *, *) -> (#, =, =)\n",
          args=("--format", "tikz", "--layout", "missing.plain", "{desc}"),
@@ -225,9 +228,34 @@ CASES = [
          files={"anbn.plain": ANBN_LAYOUT.replace(b'=\\l" 1.034', b'=\\l 1.034')},
          stderr=b"ctrsim-dot: anbn.plain: line 7 is not Graphviz's plain format\n", status=2),
 ] + [
-    case("usage: " + " ".join(args), desc=ANBN, args=args, stderr=USAGE, status=2)
-    for args in [(), ("{desc}", "{desc}"), ("--format", "svg", "{desc}"), ("--standalone", "{desc}"),
-                 ("--layout", "anbn.plain", "{desc}"), ("--trace", "a", "--format", "tikz", "{desc}"),
-                 ("--trace", "a", "--layout", "anbn.plain", "{desc}"), ("--format",), ("{desc}", "--trace"),
-                 ("--standalone=yes", "--format", "tikz", "{desc}"), ("--colour", "x", "{desc}")]
+    case("usage: " + " ".join(args), desc=ANBN, args=args, stderr=usage(line), status=2)
+    for args, line in [
+        ((), b"no DESCRIPTION given"),
+        (("{desc}", "{desc}"), b"expected one DESCRIPTION, got 2 files"),
+        (("--format", "svg", "{desc}"), b"--format svg: one of dot, tikz"),
+        (("--standalone", "{desc}"), b"--standalone: needs --format tikz or --trace"),
+        (("--layout", "anbn.plain", "{desc}"), b"--layout anbn.plain: needs --format tikz"),
+        (("--trace", "a", "--format", "tikz", "{desc}"), b"--format tikz: not with --trace"),
+        (("--trace", "a", "--layout", "anbn.plain", "{desc}"), b"--layout anbn.plain: not with --trace"),
+        (("--format",), b"--format: needs a value"),
+        (("{desc}", "--trace"), b"--trace: needs a value"),
+        (("--standalone=yes", "--format", "tikz", "{desc}"), b"--standalone=yes: takes no value"),
+        (("--colour", "x", "{desc}"), b"--colour: unknown option"),
+        # The later of two options that do not go together is named.
+        (("--format=dot", "--trace=a", "{desc}"), b"--trace=a: not with --format"),
+        (("--layout=p", "--trace", "", "{desc}"), b"--trace '': not with --layout"),
+        (("--format", "dot", "--layout", "anbn.plain", "{desc}"), b"--layout anbn.plain: needs --format tikz"),
+        (("--format", "dot", "--standalone", "{desc}"), b"--standalone: needs --format tikz or --trace"),
+        (("--format=", "{desc}"), b"--format=: one of dot, tikz"),
+        (("--format", "tikz", "--layout=", "{desc}"), b"--layout=: empty; give a file name"),
+        (("--", "{desc}"), b"--: unknown option"),
+        (("--help=", "{desc}"), b"--help=: takes no value"),
+    ]
+] + [
+    # The empty string is a run like any other.
+    case("run of the empty string", desc=b"(#, , *, *) -> (#h, =, =)\n", args=("--trace=", "{desc}"),
+         stdout=b"% A run of a two-counter machine, written by ctrsim-dot.\n\\begin{tabular}{lrrrr}\n"
+                b"  state & unread input & $c_1$ & $c_2$ & line \\\\\n  \\hline\n"
+                b"  $\\#$ & $\\varepsilon$ & 0 & 0 &  \\\\\n  $\\#\\mathit{h}$ & $\\varepsilon$ & 0 & 0 & 1 \\\\\n"
+                b"  \\hline\n  \\multicolumn{5}{l}{ACCEPT}\n\\end{tabular}\n"),
 ]

@@ -37,6 +37,12 @@ def conflict(a, b):
     return b"Conflicting conditions (semantic error): " + a + b" versus " + b + b"\n"
 
 
+def usage_error(program, line):
+    """A wrong command line on standard error: `line` names the argument and
+    what is allowed, then a pointer to --help."""
+    return program + b": " + line + b"\nTry '" + program + b" --help' for more information.\n"
+
+
 def case(name, desc=b"", args=("{desc}",), stdin=b"", stdout=b"", stderr=b"", status=0, files=None, dirs=()):
     return dict(name=name, desc=desc, args=list(args), stdin=stdin, stdout=stdout, stderr=stderr,
                 status=status, files=files or {}, dirs=list(dirs))

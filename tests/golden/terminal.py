@@ -13,7 +13,7 @@ import tempfile
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from golden import HEADER, parse_error, conflict, trace  # noqa: E402
+from golden import HEADER, parse_error, conflict, trace, usage_error  # noqa: E402
 
 GOOD = b"(#, a, *, *) -> (#, =, =)\n"
 CR_LINE = b"(#, a, *, *) -> (#, =, =)\r\n"
@@ -91,6 +91,27 @@ CASES = [
          b"ctrsim-grade: the reference m.ctr does not load: " + parse_error(1, 7, b"\\x0D") + LINT_CR,
          b"ctrsim-grade: the reference m.ctr does not load: " + parse_error(1, 7, b"\r") + LINT_CR,
          desc=CR_LINE, args=("--reference", "m.ctr", "s.ctr"), files={"s.ctr": GOOD}, status=3, env={"NO_COLOR": "1"}),
+    # A wrong command line names the argument: escaped, with \" and \\, when
+    # it has a byte that is not printable.
+    case("ctrsim-check: an unknown option", "ctrsim-check", "stderr",
+         usage_error(b"ctrsim-check", b"--caf\\xC3\\xA9: unknown option"),
+         usage_error(b"ctrsim-check", b"--caf\xc3\xa9: unknown option"), args=(os.fsdecode(b"--caf\xc3\xa9"),),
+         status=2),
+    case("ctrsim-grade: a format word", "ctrsim-grade", "stderr",
+         usage_error(b"ctrsim-grade", b'--format \\"\\\\\\x1B[2J: one of csv, json, gradescope, prairielearn'),
+         usage_error(b"ctrsim-grade", b'--format "\\\x1b[2J: one of csv, json, gradescope, prairielearn'),
+         args=("--reference", "m.ctr", "--format", '"\\\x1b[2J', "m.ctr"), status=2),
+    case("ctrsim-dot: a conflict", "ctrsim-dot", "stderr",
+         usage_error(b"ctrsim-dot", b"--trace=a\\x0D: not with --format"),
+         usage_error(b"ctrsim-dot", b"--trace=a\r: not with --format"), args=("--format=dot", "--trace=a\r", "m.ctr"),
+         status=2),
+    case("ctrsim-lint: an unknown option", "ctrsim-lint", "stderr",
+         usage_error(b"ctrsim-lint", b"--\\x7F: unknown option"), usage_error(b"ctrsim-lint", b"--\x7f: unknown option"),
+         args=("--\x7f", "m.ctr"), status=2),
+    case("printable arguments as they are", "ctrsim-grade", "stderr",
+         usage_error(b"ctrsim-grade", b'--format a"\\b: one of csv, json, gradescope, prairielearn'),
+         usage_error(b"ctrsim-grade", b'--format a"\\b: one of csv, json, gradescope, prairielearn'),
+         args=("--reference", "m.ctr", "--format", 'a"\\b', "m.ctr"), status=2),
     # ctrsim-lint shows every byte escaped either way.
     case("ctrsim-lint: the same bytes either way", "ctrsim-lint", "stdout",
          b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
