@@ -30,7 +30,7 @@ ENDLESS = (b"(#, , =, =) -> (#up, +, =)\n(#up, , >, *) -> (#up, -, +)\n(#up, , =
 BINARY = b"\x7fELF\x02\x01\x01\x00\x00\x00\xff\xfe\"\\\n\x01"
 # What the Finder's zip puts beside each file: an AppleDouble header.
 APPLE_DOUBLE = b"\x00\x05\x16\x07\x00\x02\x00\x00Mac OS X        \x00\x02"
-WEIRD = b'we"ird\\name\x01\xff.Ctr'
+WEIRD = b'-we"ird\\name\x01\xff.Ctr'
 TESTS = b"accept aabb\nreject aab\n"
 HIDDEN = b"accept " + b"a" * 13 + b"b" * 13 + b"\n"  # not a part of any other test
 HIDDEN_TEXT = HIDDEN[7:-1].decode()
@@ -128,11 +128,14 @@ CASES = [
     ("binary", {"machine.ctr": BINARY}, {},
      Ungradable(["machine.ctr:1:1: error: expected '(' to begin a transition"])),
     ("macos-zipped", {"hw/machine.ctr": ANBN, "__MACOSX/hw/._machine.ctr": APPLE_DOUBLE,
-                      "__MACOSX/._hw": APPLE_DOUBLE, "._machine.ctr": APPLE_DOUBLE, ".hw/old.ctr": SHORT}, {},
+                      "__MACOSX/._hw": APPLE_DOUBLE, "__MACOSX/hw/machine.ctr": SHORT, "._machine.ctr": APPLE_DOUBLE, ".hw/old.ctr": SHORT}, {},
      Score(MAXIMUM, ["hw/machine.ctr: %d of %d points" % (MAXIMUM, MAXIMUM)])),
     ("upper-case", {"machine.CTR": ANBN}, {}, Score(MAXIMUM, ["machine.CTR: %d of" % MAXIMUM])),
     ("two", {"a.ctr": ANBN, WEIRD: SHORT}, {},
-     Ungradable(['holds 2 .ctr files, "a.ctr" and "we\\"ird\\\\name\\x01\\xFF.Ctr": upload exactly one'])),
+     Ungradable(['holds 2 .ctr files, "-we\\"ird\\\\name\\x01\\xFF.Ctr" and "a.ctr": upload exactly one'])),
+    ("odd-name", {WEIRD: ANBN}, {}, Score(MAXIMUM, ["%d of %d points" % (MAXIMUM, MAXIMUM)])),
+    ("many", {"m%02d.ctr" % i: ANBN for i in range(25)}, {},
+     Ungradable(['holds 25 .ctr files, "m00.ctr", "m01.ctr", ', '"m19.ctr" and 5 more: upload exactly one'])),
     ("none", {"notes.txt": b"not a machine\n"}, {}, Ungradable(["holds no .ctr file"])),
     ("broken-reference", {"machine.ctr": ANBN}, {"reference": REFUSED},
      Failed(["reference.ctr does not load", "error: a symbol is one character", "status 3"])),
@@ -168,9 +171,12 @@ class Platform:
         with open(results, "rb") as f:
             data = f.read()
         expect(len(data) < 1 << 20, "%s: results of %d bytes" % (script, len(data)))
-        results = json.loads(data)
         try:
+            results = json.loads(data)
             jsonschema.validate(results, self.schema)
+        except ValueError as e:
+            problems.append("%s %s: results.json is not JSON: %s: %r" % (self.name, script, e, data[:200]))
+            return done.returncode, done.stdout, done.stderr, {}
         except jsonschema.ValidationError as e:
             problems.append("%s %s: %s" % (self.name, script, e.message))
         return done.returncode, done.stdout, done.stderr, results
