@@ -405,9 +405,14 @@ def check_make_zip(repository, work, paths):
     done = subprocess.run(arguments, capture_output=True, text=True, timeout=TIMEOUT, env=env)
     expect(done.returncode != 0 and "no ctrsim-grade on the PATH" in done.stderr and
            "cmake --workflow --preset release" in done.stderr, "make_zip without ctrsim-grade: %r" % done.stderr)
+    done = subprocess.run(arguments, capture_output=True, text=True, timeout=TIMEOUT,
+                          env=dict(os.environ, PATH=paths["build"]))
+    on_path = os.path.join(paths["build"].split(os.pathsep)[0], "ctrsim-grade")
+    expect(done.returncode == 0 and "checked with %s" % on_path in done.stdout,
+           "make_zip with ctrsim-grade on the PATH: %r %r" % (done.stdout, done.stderr))
     built = os.path.join(checkout, "build", "release", "ctrsim-grade")
     os.makedirs(os.path.dirname(built))
-    shutil.copy(os.path.join(paths["build"].split(os.pathsep)[0], "ctrsim-grade"), built)
+    shutil.copy(on_path, built)
     done = subprocess.run(arguments, capture_output=True, text=True, timeout=TIMEOUT, env=env)
     expect(done.returncode == 0 and "checked with %s" % built in done.stdout,
            "make_zip with the checkout's build: %r %r" % (done.stdout, done.stderr))
