@@ -128,7 +128,8 @@ CASES = [
     ("binary", {"machine.ctr": BINARY}, {},
      Ungradable(["machine.ctr:1:1: error: expected '(' to begin a transition"])),
     ("macos-zipped", {"hw/machine.ctr": ANBN, "__MACOSX/hw/._machine.ctr": APPLE_DOUBLE,
-                      "__MACOSX/._hw": APPLE_DOUBLE, "__MACOSX/hw/machine.ctr": SHORT, "._machine.ctr": APPLE_DOUBLE, ".hw/old.ctr": SHORT}, {},
+                      "__MACOSX/._hw": APPLE_DOUBLE, "__MACOSX/hw/machine.ctr": SHORT,
+                      "._machine.ctr": APPLE_DOUBLE, ".hw/old.ctr": SHORT}, {},
      Score(MAXIMUM, ["hw/machine.ctr: %d of %d points" % (MAXIMUM, MAXIMUM)])),
     ("upper-case", {"machine.CTR": ANBN}, {}, Score(MAXIMUM, ["machine.CTR: %d of" % MAXIMUM])),
     ("two", {"a.ctr": ANBN, WEIRD: SHORT}, {},
@@ -153,8 +154,8 @@ CASES = [
 class Platform:
     """How a platform lays out a grading and reads its results."""
 
-    def __init__(self, name, folder, grader, feedback, schema_name):
-        self.name, self.folder, self.grader, self.feedback = name, folder, grader, feedback
+    def __init__(self, name, folder, feedback, schema_name):
+        self.name, self.folder, self.feedback = name, folder, feedback
         self.schema = schema(schema_name)
 
     def run(self, script, root, submission, path):
@@ -206,7 +207,7 @@ class Platform:
 
 class Gradescope(Platform):
     def __init__(self):
-        super().__init__("gradescope", "submission", "source", "output", "gradescope_results.schema.json")
+        super().__init__("gradescope", "submission", "output", "gradescope_results.schema.json")
 
     @staticmethod
     def score(results, maximum):
@@ -219,7 +220,7 @@ class Gradescope(Platform):
 
 class PrairieLearn(Platform):
     def __init__(self):
-        super().__init__("prairielearn", "student", "tests", "message", "prairielearn_results.schema.json")
+        super().__init__("prairielearn", "student", "message", "prairielearn_results.schema.json")
 
     @staticmethod
     def score(results, maximum):
@@ -257,10 +258,10 @@ def make_zip(repository, work, name, arguments, path):
     archive = os.path.join(work, name)
     files = {"ref.ctr": ANBN, "tests.txt": TESTS, "hidden.txt": HIDDEN}
     write_files(work, files)
-    done = subprocess.run([os.path.join(repository, "graders", "gradescope", "make_zip"), os.path.join(work, "ref.ctr"),
-                           "--tests", os.path.join(work, "tests.txt"), "--hidden-tests", os.path.join(work, "hidden.txt")]
-                          + arguments + ["-o", archive], capture_output=True, text=True, timeout=TIMEOUT,
-                          env=dict(os.environ, PATH=path))
+    done = subprocess.run([os.path.join(repository, "graders", "gradescope", "make_zip"),
+                           os.path.join(work, "ref.ctr"), "--tests", os.path.join(work, "tests.txt"),
+                           "--hidden-tests", os.path.join(work, "hidden.txt")] + arguments + ["-o", archive],
+                          capture_output=True, text=True, timeout=TIMEOUT, env=dict(os.environ, PATH=path))
     expect(done.returncode == 0 and "total points are" in done.stdout,
            "make_zip %s: status %d: %s" % (name, done.returncode, done.stderr))
     return archive, done.stdout
@@ -277,7 +278,7 @@ def unzip(archive, root):
     return os.path.join(root, "run_autograder")
 
 
-def check_gradescope(bin_dir, repository, work, paths):
+def check_gradescope(repository, work, paths):
     archive, said = make_zip(repository, work, "autograder.zip", ["--option=--max-length=%d" % MAX_LENGTH],
                              paths["build"])
     expect("total points are %d" % MAXIMUM in said, "make_zip: %r" % said)
@@ -306,7 +307,7 @@ def check_gradescope(bin_dir, repository, work, paths):
            "gradescope refused: %r" % seen["refused"])
 
 
-def check_prairielearn(bin_dir, repository, work, paths):
+def check_prairielearn(repository, work, paths):
     folder = os.path.join(repository, "graders", "prairielearn")
     with open(os.path.join(folder, "question", "info.json")) as f:
         options = json.load(f)["externalGradingOptions"]
@@ -378,7 +379,8 @@ def check_make_zip(repository, work, paths):
     for name in ("examples", "graders"):
         os.symlink(os.path.join(repository, name), os.path.join(top, name))
     help_text = subprocess.run([make_zip, "--help"], capture_output=True, text=True, timeout=TIMEOUT).stdout
-    examples = [line.strip() for line in help_text.splitlines() if line.strip().startswith("graders/gradescope/make_zip")]
+    examples = [line.strip() for line in help_text.splitlines()
+                if line.strip().startswith("graders/gradescope/make_zip")]
     expect(len(examples) == 2, "make_zip --help: examples %r" % examples)
     for example in examples:
         done = subprocess.run(example, shell=True, cwd=top, capture_output=True, text=True, timeout=TIMEOUT,
@@ -437,7 +439,8 @@ def check_setup(repository, work, paths):
         return
     path = os.path.join(prefix, "bin") + os.pathsep + paths["tools"]
     platform = Gradescope()
-    for name, machine, points, proof in (("right", ANBN, MAXIMUM + 1, "passed"), ("wrong", SHORT, MAXIMUM - 2, "failed")):
+    for name, machine, points, proof in (("right", ANBN, MAXIMUM + 1, "passed"),
+                                         ("wrong", SHORT, MAXIMUM - 2, "failed")):
         run_root = os.path.join(work, "setup-" + name)
         shutil.copytree(os.path.join(root, "source"), os.path.join(run_root, "source"))
         shutil.copy(script, run_root)
@@ -470,8 +473,8 @@ def main():
         # The build takes longest: it goes on while the rest is tried.
         build = threading.Thread(target=caught, args=(check_setup, repository, folders["setup"], paths))
         build.start()
-        check_gradescope(bin_dir, repository, folders["gradescope"], paths)
-        check_prairielearn(bin_dir, repository, folders["prairielearn"], paths)
+        check_gradescope(repository, folders["gradescope"], paths)
+        check_prairielearn(repository, folders["prairielearn"], paths)
         check_make_zip(repository, folders["make_zip"], paths)
         build.join()
     for p in problems:
