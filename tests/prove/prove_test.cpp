@@ -232,6 +232,44 @@ TEST(Certificate, Text) {
     }
 }
 
+// A congruence's modulus is at least 2 and its constant from 0 to the
+// modulus less one: the edges of that range are read (and written back as
+// they were), everything past them is refused, also in a certificate.
+TEST(Certificate, CongruencesInRange) {
+    const struct {
+        const char* text;
+        int64_t constant, modulus;  // modulus 0: refused
+    } cases[] = {
+        {"c1 = 0 mod 2", 0, 2},  {"c1 = 1 mod 2", 1, 2},  {"c1 + d2 = 2 mod 3", 2, 3}, {"-c2 + 2*d1 = 6 mod 7", 6, 7},
+        {"c1 = 2 mod 2", 0, 0},  {"c1 = 3 mod 2", 0, 0},  {"c1 + d2 = 3 mod 3", 0, 0}, {"c1 = -1 mod 2", 0, 0},
+        {"c1 = -2 mod 3", 0, 0}, {"c1 = 0 mod 1", 0, 0},  {"c1 = 1 mod 1", 0, 0},      {"c1 = 0 mod 0", 0, 0},
+        {"c1 = 1 mod 0", 0, 0},  {"c1 = 0 mod -2", 0, 0}, {"c1 = -1 mod -2", 0, 0},    {"c1 >= 0 mod 2", 0, 0},
+    };
+    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    for (const auto& c : cases) {
+        const auto constraint = parse_constraint(c.text);
+        const std::string certificate_text =
+            std::string("certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  ") + c.text + "\n";
+        Certificate certificate;
+        std::string error;
+        const bool read = read_certificate(certificate_text, {&reference, &description}, certificate, error);
+        if (c.modulus == 0) {
+            EXPECT_FALSE(constraint) << c.text;
+            EXPECT_FALSE(read) << c.text;
+            EXPECT_EQ(error, std::string("line 4: not a constraint: ") + c.text);
+            continue;
+        }
+        ASSERT_TRUE(constraint) << c.text;
+        EXPECT_EQ(constraint->relation, Relation::congruent) << c.text;
+        EXPECT_EQ(constraint->constant, c.constant) << c.text;
+        EXPECT_EQ(constraint->modulus, c.modulus) << c.text;
+        EXPECT_EQ(constraint_text(*constraint), c.text);
+        EXPECT_TRUE(read) << c.text << ": " << error;
+        ASSERT_EQ(certificate.invariant.size(), 1u) << c.text;
+        EXPECT_EQ(certificate.invariant.begin()->second, std::vector<Constraint>{*constraint}) << c.text;
+    }
+}
+
 // Random small machines, each against a copy with its lines in another
 // order and against a copy with one change: whatever is proven must show no
 // difference on any string up to length 9, and a machine shown to halt on
