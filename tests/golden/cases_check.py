@@ -28,6 +28,19 @@ USAGE = (b"Usage: ctrsim-check DESCRIPTION TESTS [--max-steps N] [--format text|
          b"       ctrsim-check --check-certificate FILE REF DESCRIPTION\n"
          b"       ctrsim-check --help | --version\n")
 
+# \xHH with every hexadecimal digit of either case in both places, each
+# written and as the report shows the byte (0 only beside another digit: a
+# zero byte ends the string); and the bytes next to the digits, which are
+# not digits, in either place.
+HEX_DIGITS = [(b"11", b"\\x11"), (b"22", b'\\"'), (b"33", b"3"), (b"44", b"D"), (b"55", b"U"),
+              (b"66", b"f"), (b"77", b"w"), (b"88", b"\\x88"), (b"99", b"\\x99"), (b"aa", b"\\xAA"),
+              (b"bb", b"\\xBB"), (b"cc", b"\\xCC"), (b"dd", b"\\xDD"), (b"ee", b"\\xEE"), (b"ff", b"\\xFF"),
+              (b"AA", b"\\xAA"), (b"BB", b"\\xBB"), (b"CC", b"\\xCC"), (b"DD", b"\\xDD"), (b"EE", b"\\xEE"),
+              (b"FF", b"\\xFF"), (b"0f", b"\\x0F"), (b"F0", b"\\xF0"), (b"1a", b"\\x1A"), (b"A1", b"\\xA1"),
+              (b"9A", b"\\x9A"), (b"e9", b"\\xE9")]
+NOT_HEX_DIGITS = b"/:@G`g"
+UNKNOWN_ESCAPE = b"error: unknown escape: write \\\", \\\\ or \\x and two hexadecimal digits"
+
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept aabb\nreject aab\n// a comment\n\naccept \naccept\nreject ba\n"},
@@ -90,6 +103,15 @@ CASES = [
                 b't.tests:5: "\\x09\\xE9": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
                 b't.tests:7: "a\\"b": expected ACCEPT, got REJECT (halted in #, c1 = 1, c2 = 0, input left)\n'
                 b"2 passed, 6 failed\n", status=1),
+    case("every hexadecimal digit in \\xHH", desc=ANBN, args=ARGS,
+         files={"t.tests": b"".join(b'accept "\\x%s"\n' % written for written, _ in HEX_DIGITS)},
+         stdout=b"".join(b't.tests:%d: "%s": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                         % (line, shown) for line, (_, shown) in enumerate(HEX_DIGITS, 1))
+                + b"0 passed, %d failed\n" % len(HEX_DIGITS), status=1),
+    case("the bytes next to the hexadecimal digits in \\xHH", desc=ANBN, args=ARGS,
+         files={"t.tests": b"".join(b'accept "\\x%c1"\nreject "\\x1%c"\n' % (c, c) for c in NOT_HEX_DIGITS)},
+         stderr=b"".join(b"t.tests:%d:9: %s\n" % (line, UNKNOWN_ESCAPE) for line in range(1, 2 * len(NOT_HEX_DIGITS) + 1)),
+         status=2),
     case("a quoted string of 128 bytes written in 514", desc=ANBN, args=ARGS,
          files={"t.tests": b'reject "' + b"\\x61" * 128 + b'"\naccept "' + b"\\x61" * 129 + b'"\n'},
          stderr=b"t.tests:2:8: error: the string is longer than 128 bytes\n", status=2),
