@@ -41,6 +41,21 @@ HEX_DIGITS = [(b"11", b"\\x11"), (b"22", b'\\"'), (b"33", b"3"), (b"44", b"D"), 
 NOT_HEX_DIGITS = b"/:@G`g"
 UNKNOWN_ESCAPE = b"error: unknown escape: write \\\", \\\\ or \\x and two hexadecimal digits"
 
+# The bytes on the edges of printable ASCII, alone and together: as written
+# in a tests file, as the text report and JUnit show them (\xHH), and as JSON
+# does (\u00HH). ANBN halts on each at once.
+EDGES = [(b"\\x1f", b"\\x1F", b"\\u001F"), (b"\\x20", b" ", b" "), (b"\\x7e", b"~", b"~"),
+         (b"\\x7f", b"\\x7F", b"\\u007F"), (b"\\x80", b"\\x80", b"\\u0080"), (b"\\xff", b"\\xFF", b"\\u00FF"),
+         (b"\\x1f ~\\x7f\\x80\\xff", b"\\x1F ~\\x7F\\x80\\xFF", b"\\u001F ~\\u007F\\u0080\\u00FF")]
+EDGE_TESTS = {"t.tests": b"".join(b'accept "%s"\n' % written for written, _, _ in EDGES)}
+EDGE_REJECT = b"expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)"
+# The same bytes, but the blank, as a condition that ctrsim refuses: ctrsim's
+# message and ctrsim-lint's diagnostic in JUnit and JSON. Each byte, as they
+# show it and as JSON does, and the caret under it.
+REFUSED_EDGES = [(b"\x1f", b"\\x1F", b"\\u001F", b"^~~~"), (b"~", b"~", b"~", b"^"),
+                 (b"\x7f", b"\\x7F", b"\\u007F", b"^~~~"), (b"\x80", b"\\x80", b"\\u0080", b"^~~~"),
+                 (b"\xff", b"\\xFF", b"\\u00FF", b"^~~~")]
+
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept aabb\nreject aab\n// a comment\n\naccept \naccept\nreject ba\n"},
@@ -239,6 +254,49 @@ CASES = [
                 b'      <failure type="REJECT" message="expected ACCEPT, got REJECT (halted in #b, c1 = 0, c2 = 0,'
                 b' input left)"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
+    case("bytes on the edges of printable ASCII in the text report", desc=ANBN, args=ARGS, files=EDGE_TESTS,
+         stdout=b"".join(b't.tests:%d: "%s": %s\n' % (line, shown, EDGE_REJECT)
+                         for line, (_, shown, _) in enumerate(EDGES, 1)) + b"0 passed, 7 failed\n", status=1),
+    case("bytes on the edges of printable ASCII in JSON", desc=ANBN, args=ARGS + ("--format", "json"),
+         files=EDGE_TESTS,
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [],\n  "cases": [\n'
+                + b",\n".join(b'    {"line": %d, "string": "%s", "expected": "ACCEPT", "passed": false,'
+                              b' "outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}'
+                              % (line, shown) for line, (_, _, shown) in enumerate(EDGES, 1))
+                + b'\n  ],\n  "totals": {"passed": 0, "failed": 7}\n}\n', status=1),
+    case("bytes on the edges of printable ASCII in JUnit", desc=ANBN, args=ARGS + ("--format", "junit"),
+         files=EDGE_TESTS,
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="7" failures="7" errors="0">\n'
+                b'  <testsuite name="t.tests" tests="7" failures="7" errors="0" skipped="0">\n'
+                + b"".join(b'    <testcase classname="m.ctr" name="t.tests:%d: &quot;%s&quot;">\n'
+                           b'      <failure type="REJECT" message="%s"/>\n    </testcase>\n' % (line, shown, EDGE_REJECT)
+                           for line, (_, shown, _) in enumerate(EDGES, 1))
+                + b"  </testsuite>\n</testsuites>\n", status=1),
+    *[case("a refused condition on the edges of printable ASCII in JUnit: " + shown.decode(),
+           desc=b"(#, a, *, %s) -> (#, =, =)\n" % raw, args=ARGS + ("--format", "junit"),
+           files={"t.tests": b"accept a\n"}, stderr=parse_error(1, 3, raw),
+           stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                  b'<testsuites name="ctrsim-check" tests="1" failures="0" errors="1">\n'
+                  b'  <testsuite name="t.tests" tests="1" failures="0" errors="1" skipped="0">\n'
+                  b'    <testcase classname="m.ctr" name="m.ctr loads">\n'
+                  b'      <error type="refused" message="Parse error: line 1, 3, &quot;%s&quot;">'
+                  b"m.ctr:1:11: error: unknown condition '%s': use '=', '&gt;' or '*'\n(#, a, *, %s) -&gt; (#, =, =)\n"
+                  b"          %s\n</error>\n    </testcase>\n  </testsuite>\n</testsuites>\n"
+                  % (shown, shown, shown, caret), status=3)
+      for raw, shown, _, caret in REFUSED_EDGES],
+    *[case("a refused condition on the edges of printable ASCII in JSON: " + shown.decode(),
+           desc=b"(#, a, *, %s) -> (#, =, =)\n" % raw, args=ARGS + ("--format", "json"),
+           files={"t.tests": b"accept a\n"}, stderr=parse_error(1, 3, raw),
+           stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                  b'  "refused": [\n'
+                  b'    {"file": "m.ctr", "status": 3, "message": "Parse error: line 1, 3, \\"%s\\"", "diagnostics": [\n'
+                  b'      {"file": "m.ctr", "line": 1, "column": 11, "severity": "error", "message": "unknown condition'
+                  b" '%s': use '=', '>' or '*'\"}\n"
+                  b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n' % (json, shown.replace(b"\\", b"\\\\")),
+           status=3)
+      for raw, shown, json, _ in REFUSED_EDGES],
     case("JUnit: names escaped for XML", desc=LOOP, args=ARGS + ("--format", "junit"),
          files={"t.tests": b"reject <&'\x7f\n"},
          stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'

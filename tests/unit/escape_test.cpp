@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "web/json.h"
+
 namespace {
 
 // Each byte alone: as the reports show it (escape_bytes), in JSON, and
@@ -59,6 +61,24 @@ TEST(Escape, Strings) {
     EXPECT_EQ(terminal_text("a\"\x7F"), "a\\\"\\x7F");
     EXPECT_TRUE(printable(""));
     EXPECT_EQ(quoted_bytes(std::string_view("a\0b", 3)), "\"a\\x00b\"");
+}
+
+// The page's JSON: control bytes and the delete byte as \u00hh, bytes from
+// 0x80 up as they are (the page reads the answer as UTF-8).
+TEST(Escape, PageJsonOnTheEdgesOfPrintable) {
+    const struct {
+        const char* bytes;
+        const char* json;
+    } cases[] = {
+        {"\x01", "\"\\u0001\""}, {"\x1F", "\"\\u001f\""},  {" ", "\" \""},
+        {"~", "\"~\""},          {"\x7F", "\"\\u007f\""},  {"\x80", "\"\x80\""},
+        {"\xFF", "\"\xFF\""},    {"\"\\", "\"\\\"\\\\\""}, {"\x1F ~\x7F\xC3\xA9", "\"\\u001f ~\\u007f\xC3\xA9\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        json_string(out, c.bytes);
+        EXPECT_EQ(out, c.json);
+    }
 }
 
 // hex_digit on every byte: the digits of either case and nothing else.
