@@ -28,6 +28,34 @@ def usage(line):
     return usage_error(b"ctrsim-check", line)
 
 
+# \xHH with every hexadecimal digit of either case in both places, each
+# written and as the report shows the byte (0 only beside another digit: a
+# zero byte ends the string); and the bytes next to the digits, which are
+# not digits, in either place.
+HEX_DIGITS = [(b"11", b"\\x11"), (b"22", b'\\"'), (b"33", b"3"), (b"44", b"D"), (b"55", b"U"),
+              (b"66", b"f"), (b"77", b"w"), (b"88", b"\\x88"), (b"99", b"\\x99"), (b"aa", b"\\xAA"),
+              (b"bb", b"\\xBB"), (b"cc", b"\\xCC"), (b"dd", b"\\xDD"), (b"ee", b"\\xEE"), (b"ff", b"\\xFF"),
+              (b"AA", b"\\xAA"), (b"BB", b"\\xBB"), (b"CC", b"\\xCC"), (b"DD", b"\\xDD"), (b"EE", b"\\xEE"),
+              (b"FF", b"\\xFF"), (b"0f", b"\\x0F"), (b"F0", b"\\xF0"), (b"1a", b"\\x1A"), (b"A1", b"\\xA1"),
+              (b"9A", b"\\x9A"), (b"e9", b"\\xE9")]
+NOT_HEX_DIGITS = b"/:@G`g"
+UNKNOWN_ESCAPE = b"error: unknown escape: write \\\", \\\\ or \\x and two hexadecimal digits"
+
+# The bytes on the edges of printable ASCII, alone and together: as written
+# in a tests file, as the text report and JUnit show them (\xHH), and as JSON
+# does (\u00HH). ANBN halts on each at once.
+EDGES = [(b"\\x1f", b"\\x1F", b"\\u001F"), (b"\\x20", b" ", b" "), (b"\\x7e", b"~", b"~"),
+         (b"\\x7f", b"\\x7F", b"\\u007F"), (b"\\x80", b"\\x80", b"\\u0080"), (b"\\xff", b"\\xFF", b"\\u00FF"),
+         (b"\\x1f ~\\x7f\\x80\\xff", b"\\x1F ~\\x7F\\x80\\xFF", b"\\u001F ~\\u007F\\u0080\\u00FF")]
+EDGE_TESTS = {"t.tests": b"".join(b'accept "%s"\n' % written for written, _, _ in EDGES)}
+EDGE_REJECT = b"expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)"
+# The same bytes, but the blank, as a condition that ctrsim refuses: ctrsim's
+# message and ctrsim-lint's diagnostic in JUnit and JSON. Each byte, as they
+# show it and as JSON does, and the caret under it.
+REFUSED_EDGES = [(b"\x1f", b"\\x1F", b"\\u001F", b"^~~~"), (b"~", b"~", b"~", b"^"),
+                 (b"\x7f", b"\\x7F", b"\\u007F", b"^~~~"), (b"\x80", b"\\x80", b"\\u0080", b"^~~~"),
+                 (b"\xff", b"\\xFF", b"\\u00FF", b"^~~~")]
+
 CASES = [
     case("all pass", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept aabb\nreject aab\n// a comment\n\naccept \naccept\nreject ba\n"},
@@ -90,6 +118,15 @@ CASES = [
                 b't.tests:5: "\\x09\\xE9": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
                 b't.tests:7: "a\\"b": expected ACCEPT, got REJECT (halted in #, c1 = 1, c2 = 0, input left)\n'
                 b"2 passed, 6 failed\n", status=1),
+    case("every hexadecimal digit in \\xHH", desc=ANBN, args=ARGS,
+         files={"t.tests": b"".join(b'accept "\\x%s"\n' % written for written, _ in HEX_DIGITS)},
+         stdout=b"".join(b't.tests:%d: "%s": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n'
+                         % (line, shown) for line, (_, shown) in enumerate(HEX_DIGITS, 1))
+                + b"0 passed, %d failed\n" % len(HEX_DIGITS), status=1),
+    case("the bytes next to the hexadecimal digits in \\xHH", desc=ANBN, args=ARGS,
+         files={"t.tests": b"".join(b'accept "\\x%c1"\nreject "\\x1%c"\n' % (c, c) for c in NOT_HEX_DIGITS)},
+         stderr=b"".join(b"t.tests:%d:9: %s\n" % (line, UNKNOWN_ESCAPE) for line in range(1, 2 * len(NOT_HEX_DIGITS) + 1)),
+         status=2),
     case("a quoted string of 128 bytes written in 514", desc=ANBN, args=ARGS,
          files={"t.tests": b'reject "' + b"\\x61" * 128 + b'"\naccept "' + b"\\x61" * 129 + b'"\n'},
          stderr=b"t.tests:2:8: error: the string is longer than 128 bytes\n", status=2),
@@ -217,6 +254,49 @@ CASES = [
                 b'      <failure type="REJECT" message="expected ACCEPT, got REJECT (halted in #b, c1 = 0, c2 = 0,'
                 b' input left)"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n', status=1),
+    case("bytes on the edges of printable ASCII in the text report", desc=ANBN, args=ARGS, files=EDGE_TESTS,
+         stdout=b"".join(b't.tests:%d: "%s": %s\n' % (line, shown, EDGE_REJECT)
+                         for line, (_, shown, _) in enumerate(EDGES, 1)) + b"0 passed, 7 failed\n", status=1),
+    case("bytes on the edges of printable ASCII in JSON", desc=ANBN, args=ARGS + ("--format", "json"),
+         files=EDGE_TESTS,
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                b'  "refused": [],\n  "cases": [\n'
+                + b",\n".join(b'    {"line": %d, "string": "%s", "expected": "ACCEPT", "passed": false,'
+                              b' "outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}'
+                              % (line, shown) for line, (_, _, shown) in enumerate(EDGES, 1))
+                + b'\n  ],\n  "totals": {"passed": 0, "failed": 7}\n}\n', status=1),
+    case("bytes on the edges of printable ASCII in JUnit", desc=ANBN, args=ARGS + ("--format", "junit"),
+         files=EDGE_TESTS,
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="7" failures="7" errors="0">\n'
+                b'  <testsuite name="t.tests" tests="7" failures="7" errors="0" skipped="0">\n'
+                + b"".join(b'    <testcase classname="m.ctr" name="t.tests:%d: &quot;%s&quot;">\n'
+                           b'      <failure type="REJECT" message="%s"/>\n    </testcase>\n' % (line, shown, EDGE_REJECT)
+                           for line, (_, shown, _) in enumerate(EDGES, 1))
+                + b"  </testsuite>\n</testsuites>\n", status=1),
+    *[case("a refused condition on the edges of printable ASCII in JUnit: " + shown.decode(),
+           desc=b"(#, a, *, %s) -> (#, =, =)\n" % raw, args=ARGS + ("--format", "junit"),
+           files={"t.tests": b"accept a\n"}, stderr=parse_error(1, 3, raw),
+           stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                  b'<testsuites name="ctrsim-check" tests="1" failures="0" errors="1">\n'
+                  b'  <testsuite name="t.tests" tests="1" failures="0" errors="1" skipped="0">\n'
+                  b'    <testcase classname="m.ctr" name="m.ctr loads">\n'
+                  b'      <error type="refused" message="Parse error: line 1, 3, &quot;%s&quot;">'
+                  b"m.ctr:1:11: error: unknown condition '%s': use '=', '&gt;' or '*'\n(#, a, *, %s) -&gt; (#, =, =)\n"
+                  b"          %s\n</error>\n    </testcase>\n  </testsuite>\n</testsuites>\n"
+                  % (shown, shown, shown, caret), status=3)
+      for raw, shown, _, caret in REFUSED_EDGES],
+    *[case("a refused condition on the edges of printable ASCII in JSON: " + shown.decode(),
+           desc=b"(#, a, *, %s) -> (#, =, =)\n" % raw, args=ARGS + ("--format", "json"),
+           files={"t.tests": b"accept a\n"}, stderr=parse_error(1, 3, raw),
+           stdout=b'{\n  "description": "m.ctr",\n  "reference": null,\n  "tests": "t.tests",\n  "max_steps": 1000000,\n'
+                  b'  "refused": [\n'
+                  b'    {"file": "m.ctr", "status": 3, "message": "Parse error: line 1, 3, \\"%s\\"", "diagnostics": [\n'
+                  b'      {"file": "m.ctr", "line": 1, "column": 11, "severity": "error", "message": "unknown condition'
+                  b" '%s': use '=', '>' or '*'\"}\n"
+                  b'    ]}\n  ],\n  "cases": [],\n  "totals": null\n}\n' % (json, shown.replace(b"\\", b"\\\\")),
+           status=3)
+      for raw, shown, json, _ in REFUSED_EDGES],
     case("JUnit: names escaped for XML", desc=LOOP, args=ARGS + ("--format", "junit"),
          files={"t.tests": b"reject <&'\x7f\n"},
          stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'

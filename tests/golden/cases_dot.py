@@ -16,6 +16,15 @@ CASES = [
                 b'  s1 -> s0 [label="\xce\xb5, *, * / =, =\\l\\\\, >, = / -, =\\l"];\n'
                 b'  s1 -> s1 [label="\\", *, * / =, =\\l"];\n'
                 b"}\n"),
+    # Symbols on the edges of printable ASCII (a blank is no symbol): only
+    # the printable ones as they are.
+    case("symbols on the edges of printable ASCII",
+         desc=b"".join(b"(#, %s, *, *) -> (#, =, =)\n" % symbol for symbol in (b"\x1f", b"!", b"~", b"\x7f", b"\x80",
+                                                                               b"\xff")),
+         stdout=HEAD + b'  s0 [label="#"];\n  start -> s0;\n'
+                b'  s0 -> s0 [label="\\\\x1F, *, * / =, =\\l!, *, * / =, =\\l~, *, * / =, =\\l\\\\x7F, *, * / =, =\\l'
+                b'\\\\x80, *, * / =, =\\l\\\\xFF, *, * / =, =\\l"];\n'
+                b"}\n"),
     # Edges of a later state come after those of an earlier one, even when
     # the later state's line comes first.
     case("edge order",

@@ -59,6 +59,20 @@ def step(state, unread, c1, line):
 CHECK = ("--check-certificate", "cert.txt", "ref.ctr", "{desc}")
 PARENTHESES_FILES = {"ref.ctr": PARENTHESES}
 
+# Congruences whose modulus is below 2 or whose constant is not from 0 to
+# the modulus less one: each is refused where it stands, line 10 of
+# CERTIFICATE in place of its first constraint.
+CONGRUENCES_REFUSED = [b"c1 - d2 = 2 mod 2", b"c1 - d2 = 3 mod 2", b"c1 - d2 = 3 mod 3", b"c1 - d2 = -1 mod 2",
+                       b"c1 - d2 = -3 mod 3", b"c1 - d2 = 0 mod 1", b"c1 - d2 = 0 mod 0", b"c1 - d2 = 1 mod 0",
+                       b"c1 - d2 = 0 mod -2", b"c1 - d2 = 1 mod -2"]
+# Congruences on the edges of the range, added under that constraint: read,
+# and then checked. c1 = d2 there, so c1 + d2 is even and c1 - d2 a multiple
+# of 3; after the first ( from the start, c1 + d2 = 2.
+CONGRUENCES_READ = [(b"c1 + d2 = 0 mod 2", None), (b"c1 - d2 = 0 mod 3", None), (b"c1 + d2 = 1 mod 2", 1),
+                    (b"c1 - d2 = 2 mod 3", 1)]
+OUTSIDE = (b"certificate cert.txt fails: reading ( leads from # # ( c1=0 c2=0 d1=0 d2=0 to"
+           b" # # ( c1>0 c2=0 d1=0 d2>0 outside its constraints\n")
+
 CASES = [
     case("an example against a version written another way", desc=machine("examples/rewritten/anbn.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
@@ -149,6 +163,19 @@ CASES = [
     case("a malformed certificate", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
          files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"c1 - d2 = 0", b"c1 - d3 = 0", 1)},
          stderr=b"ctrsim-check: cert.txt: line 10: not a constraint: c1 - d3 = 0\n", status=2),
+    *[case("a congruence out of range: " + text.decode(), desc=machine("examples/rewritten/parentheses.ctr"),
+           args=CHECK, files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"c1 - d2 = 0", text, 1)},
+           stderr=b"ctrsim-check: cert.txt: line 10: not a constraint: " + text + b"\n", status=2)
+      for text in CONGRUENCES_REFUSED],
+    *[case("a congruence in range: " + text.decode(), desc=machine("examples/rewritten/parentheses.ctr"),
+           args=CHECK,
+           files={"ref.ctr": PARENTHESES,
+                  "cert.txt": CERTIFICATE.replace(b"  c1 - d2 = 0\n", b"  c1 - d2 = 0\n  " + text + b"\n", 1)},
+           stdout=OUTSIDE if status else b"certificate cert.txt holds: m.ctr and the reference ref.ctr have the same"
+                  b" outcome on every string over {(, )}: both halt on every string and they accept the same strings;"
+                  b" 24 obligations checked by Z3\n",
+           status=status or 0)
+      for text, status in CONGRUENCES_READ],
     case("a certificate that cannot be read", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES},
          stderr=b"ctrsim-check: cannot read cert.txt: No such file or directory\n", status=2),
     case("a certificate for a description that does not load", desc=b"(#, a, *, *) -> (#, +, =)\n(#, a, *, *) -> (#b, +, =)\n",

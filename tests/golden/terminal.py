@@ -7,9 +7,11 @@ Run as: terminal.py PROGRAM_DIR
 """
 import os
 import pty
+import select
 import subprocess
 import sys
 import tempfile
+import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -22,6 +24,10 @@ ESC_TWICE = b"(#, \x1b, *, *) -> (#, =, =)\n(#, \x1b, *, *) -> (#, +, =)\n"
 READS_ALL = b"(#, a, *, *) -> (#, =, =)\n(#, \r, *, *) -> (#, =, =)\n(#, \xe9, *, *) -> (#, =, =)\n" \
             b"(#, \x1b, *, *) -> (#, =, =)\n"
 
+# The bytes on the edges of printable ASCII that can stand alone as a token,
+# and how a terminal is shown each.
+EDGE_TOKENS = [(b"\x1f", b"\\x1F"), (b"~", b"~"), (b"\x7f", b"\\x7F"), (b"\x80", b"\\x80"), (b"\xff", b"\\xFF")]
+DEL_TWICE = b"(#, \x7f, *, *) -> (#, =, =)\n(#, \x7f, *, *) -> (#, +, =)\n"
 
 # ctrsim-lint's diagnostic of a Windows line end: escaped either way.
 LINT_CR = (b"m.ctr:1:26: error: this line ends in a carriage return: the file has Windows line endings; save it with"
@@ -50,9 +56,13 @@ CASES = [
     parse_case("a zero byte prints as empty text", b"(#, a, *, \0) -> (#, =, =)\n", 1, 3, b"", b""),
     parse_case("printable text as it is", b"(#, ab, *, *) -> (#, =, =)\n", 1, 2, b"b", b"b"),
     parse_case("a quotation mark alone is printable", b'(#, a, *, "\n', 1, 3, b'"', b'"'),
+    *[parse_case("a byte on the edge of printable ASCII: " + shown.decode(), b"(#, a, *, %s) -> (#, =, =)\n" % raw,
+                 1, 3, shown, raw) for raw, shown in EDGE_TOKENS],
     # The conflict message shows the symbol twice.
     case("conflict on a symbol that is a control byte", "ctrsim", "stderr",
          conflict(b"(0,\\x1B,*,*)", b"(0,\\x1B,*,*)"), conflict(b"(0,\x1b,*,*)", b"(0,\x1b,*,*)"), desc=ESC_TWICE),
+    case("conflict on the delete byte", "ctrsim", "stderr", conflict(b"(0,\\x7F,*,*)", b"(0,\\x7F,*,*)"),
+         conflict(b"(0,\x7f,*,*)", b"(0,\x7f,*,*)"), desc=DEL_TWICE),
     # Standard output: the unread input of every trace line, and the symbols
     # of the verbose listing.
     case("trace of a string with a carriage return and a byte above 0x7F", "ctrsim", "stdout",
@@ -61,6 +71,18 @@ CASES = [
          trace("#", b"a\xe9\r") + trace("#", b"\xe9\r") + trace("#", b"\r") + trace("#", b"")
          + b"----ACCEPT\n" + trace("#", b"a") + trace("#", b"") + b"----ACCEPT\n\n",
          desc=READS_ALL, stdin=b"a\xe9\r\na\n", status=0),
+    # A string of the bytes on the edges, escaped, and one of printable
+    # bytes only, " and \\ among them, shown as it is.
+    case("trace of strings of the bytes on the edges of printable ASCII", "ctrsim", "stdout",
+         trace("#", b'\\x1F ~\\x7F\\x80\\xFF\\"\\\\') + b"----REJECT\n" + trace("#", b' ~"\\') + b"----REJECT\n\n",
+         trace("#", b'\x1f ~\x7f\x80\xff"\\') + b"----REJECT\n" + trace("#", b' ~"\\') + b"----REJECT\n\n",
+         stdin=b'\x1f ~\x7f\x80\xff"\\\n ~"\\\n', status=0),
+    case("verbose listing of the delete byte", "ctrsim", "stdout",
+         b"States (number, name):\n  0, #      (start state)\nTransitions:\n  0 (#):\n"
+         b"    (#0,\\x7F,*,*) -> (#0,=,=)\n" + b"Enter a string (ctrl-D to exit): \n",
+         b"States (number, name):\n  0, #      (start state)\nTransitions:\n  0 (#):\n"
+         b"    (#0,\x7f,*,*) -> (#0,=,=)\n" + b"Enter a string (ctrl-D to exit): \n",
+         desc=b"(#, \x7f, *, *) -> (#, =, =)\n", args=("-v", "m.ctr"), status=0),
     case("a long line escaped on a terminal", "ctrsim", "stdout",
          trace("#", b"\\x1B" * 30) + b"----REJECT\n\n", trace("#", b"\x1b" * 30) + b"----REJECT\n\n",
          stdin=b"\x1b" * 30 + b"\n", status=0),
@@ -122,10 +144,25 @@ CASES = [
 ]
 
 
+# A run takes milliseconds; one that takes this long, or writes this much
+# to the terminal, does not end, and is stopped so that its case fails.
+TIME_LIMIT = 5
+MOST_SHOWN = 1 << 20
+
+
 def read_terminal(master):
     """Everything written to the terminal, up to its closing."""
+    return read_terminal_until(master, None)[0]
+
+
+def read_terminal_until(master, deadline):
+    """Everything written to the terminal, up to its closing, the deadline
+    (if any) or MOST_SHOWN bytes; with whether it was closed."""
     got = b""
-    while True:
+    while len(got) < MOST_SHOWN:
+        left = None if deadline is None else deadline - time.monotonic()
+        if left is not None and (left <= 0 or not select.select([master], [], [], left)[0]):
+            return got, False
         try:
             chunk = os.read(master, 4096)
         except OSError:  # the terminal is closed once everything is read
@@ -133,12 +170,12 @@ def read_terminal(master):
         if not chunk:
             break
         got += chunk
-    return got
+    return got, len(got) < MOST_SHOWN
 
 
 def run(argv, work, stdin, env, on_terminal):
     """Runs with stream `on_terminal` (or none) on a pseudo-terminal; returns
-    (stdout, stderr, status)."""
+    (stdout, stderr, status), the status None when the run was stopped."""
     with open(os.path.join(work, "stdin"), "wb") as f:
         f.write(stdin)
     master, slave = pty.openpty()
@@ -149,14 +186,20 @@ def run(argv, work, stdin, env, on_terminal):
             process = subprocess.Popen(argv, cwd=work, env=env, stdin=given, **streams)
             os.close(slave)
             slave = -1
-            shown = read_terminal(master) if on_terminal else b""
-            out, err = process.communicate(timeout=30)
+            deadline = time.monotonic() + TIME_LIMIT
+            shown, closed = read_terminal_until(master, deadline) if on_terminal else (b"", True)
+            try:
+                out, err = process.communicate(timeout=max(0.0, deadline - time.monotonic()) if closed else 0)
+                status = process.returncode
+            except subprocess.TimeoutExpired:
+                process.kill()
+                out, err = process.communicate()
+                status = None
     finally:
         os.close(master)
         if slave >= 0:
             os.close(slave)
-    return (shown if on_terminal == "stdout" else out), (shown if on_terminal == "stderr" else err), \
-        process.returncode
+    return (shown if on_terminal == "stdout" else out), (shown if on_terminal == "stderr" else err), status
 
 
 def main():
@@ -180,7 +223,9 @@ def main():
                     problems.append("%s differs\n  expected: %r\n  actual:   %r" % (c["stream"], want, got[c["stream"]]))
                 if got[other]:
                     problems.append("%s not empty: %r" % (other, got[other]))
-                if status != c["status"]:
+                if status is None:
+                    problems.append("stopped after %d s or %d bytes on the terminal" % (TIME_LIMIT, MOST_SHOWN))
+                elif status != c["status"]:
                     problems.append("status %d, expected %d" % (status, c["status"]))
                 if problems:
                     failed += 1

@@ -104,6 +104,28 @@ TEST(Text, NamesKeepUtf8AndEscapeTheRest) {
     EXPECT_EQ(show_bytes("\t\xC3\xA9\\"), "\\x09\\xC3\\xA9\\");
 }
 
+// The bytes on the edges of printable ASCII, alone and in a name: a backslash
+// stays as it is here, and a file name keeps its UTF-8 characters but not
+// the delete byte or the bytes that are no character.
+TEST(Text, BytesOnTheEdgesOfPrintable) {
+    struct Row {
+        std::string bytes, shown;
+    };
+    const std::vector<Row> rows = {
+        {"\x1F", "\\x1F"}, {" ", " "},
+        {"!", "!"},        {"~", "~"},
+        {"\x7F", "\\x7F"}, {"\x80", "\\x80"},
+        {"\xFF", "\\xFF"}, {std::string(1, '\0'), "\\x00"},
+        {"\"\\", "\"\\"},  {"a\x7F!", "a\\x7F!"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(show_bytes(row.bytes), row.shown) << row.shown;
+        EXPECT_EQ(show_name(row.bytes), row.shown) << row.shown;
+    }
+    EXPECT_EQ(show_bytes("\x1F ~\x7F\x80\xFF"), "\\x1F ~\\x7F\\x80\\xFF");
+    EXPECT_EQ(show_name("\x7F\xC3\xA9\x7F"), "\\x7F\xC3\xA9\\x7F");
+}
+
 // Random bytes drawn from the pieces of the language and from all 256 values.
 std::string random_description(std::mt19937& rng) {
     static const std::vector<std::string> pieces = {"(",

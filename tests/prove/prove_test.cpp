@@ -232,6 +232,86 @@ TEST(Certificate, Text) {
     }
 }
 
+// A congruence's modulus is at least 2 and its constant from 0 to the
+// modulus less one: the edges of that range are read (and written back as
+// they were), everything past them is refused, also in a certificate.
+TEST(Certificate, CongruencesInRange) {
+    const struct {
+        const char* text;
+        int64_t constant, modulus;  // modulus 0: refused
+    } cases[] = {
+        {"c1 = 0 mod 2", 0, 2},  {"c1 = 1 mod 2", 1, 2},  {"c1 + d2 = 2 mod 3", 2, 3}, {"-c2 + 2*d1 = 6 mod 7", 6, 7},
+        {"c1 = 2 mod 2", 0, 0},  {"c1 = 3 mod 2", 0, 0},  {"c1 + d2 = 3 mod 3", 0, 0}, {"c1 = -1 mod 2", 0, 0},
+        {"c1 = -2 mod 3", 0, 0}, {"c1 = 0 mod 1", 0, 0},  {"c1 = 1 mod 1", 0, 0},      {"c1 = 0 mod 0", 0, 0},
+        {"c1 = 1 mod 0", 0, 0},  {"c1 = 0 mod -2", 0, 0}, {"c1 = -1 mod -2", 0, 0},    {"c1 >= 0 mod 2", 0, 0},
+    };
+    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    for (const auto& c : cases) {
+        const auto constraint = parse_constraint(c.text);
+        const std::string certificate_text =
+            std::string("certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  ") + c.text + "\n";
+        Certificate certificate;
+        std::string error;
+        const bool read = read_certificate(certificate_text, {&reference, &description}, certificate, error);
+        if (c.modulus == 0) {
+            EXPECT_FALSE(constraint) << c.text;
+            EXPECT_FALSE(read) << c.text;
+            EXPECT_EQ(error, std::string("line 4: not a constraint: ") + c.text);
+            continue;
+        }
+        ASSERT_TRUE(constraint) << c.text;
+        EXPECT_EQ(constraint->relation, Relation::congruent) << c.text;
+        EXPECT_EQ(constraint->constant, c.constant) << c.text;
+        EXPECT_EQ(constraint->modulus, c.modulus) << c.text;
+        EXPECT_EQ(constraint_text(*constraint), c.text);
+        EXPECT_TRUE(read) << c.text << ": " << error;
+        ASSERT_EQ(certificate.invariant.size(), 1u) << c.text;
+        EXPECT_EQ(certificate.invariant.begin()->second, std::vector<Constraint>{*constraint}) << c.text;
+    }
+}
+
+// Symbols as certificates write them: printable ASCII but the blank and the
+// backslash as itself, every other byte as \xhh; read back with hexadecimal
+// digits of either case in both places, and nothing else after \x.
+TEST(Certificate, SymbolsOnTheEdges) {
+    const struct {
+        char symbol;
+        const char* text;
+    } written[] = {
+        {'\x01', "\\x01"}, {'\x1F', "\\x1f"}, {' ', "\\x20"},    {'!', "!"},        {'"', "\""},
+        {'\\', "\\x5c"},   {'~', "~"},        {'\x7F', "\\x7f"}, {'\x80', "\\x80"}, {'\xFF', "\\xff"},
+    };
+    for (const auto& w : written) EXPECT_EQ(symbol_text(w.symbol), w.text) << static_cast<int>(w.symbol);
+
+    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    const struct {
+        const char* word;
+        int symbol;  // -1: refused
+    } read[] = {
+        {"\\x11", 0x11}, {"\\x22", 0x22}, {"\\x33", 0x33}, {"\\x44", 0x44}, {"\\x55", 0x55}, {"\\x66", 0x66},
+        {"\\x77", 0x77}, {"\\x88", 0x88}, {"\\x99", 0x99}, {"\\xaa", 0xaa}, {"\\xbb", 0xbb}, {"\\xcc", 0xcc},
+        {"\\xdd", 0xdd}, {"\\xee", 0xee}, {"\\xff", 0xff}, {"\\xAA", 0xaa}, {"\\xBB", 0xbb}, {"\\xCC", 0xcc},
+        {"\\xDD", 0xdd}, {"\\xEE", 0xee}, {"\\xFF", 0xff}, {"\\x0f", 0x0f}, {"\\xF0", 0xf0}, {"\\x1a", 0x1a},
+        {"\\xA1", 0xa1}, {"\\x7f", 0x7f}, {"\\x7F", 0x7f}, {"~", '~'},      {"!", '!'},      {"\\x00", -1},
+        {"\\x/1", -1},   {"\\x1/", -1},   {"\\x:1", -1},   {"\\x1:", -1},   {"\\x@1", -1},   {"\\x1@", -1},
+        {"\\xG1", -1},   {"\\x1G", -1},   {"\\x`1", -1},   {"\\x1`", -1},   {"\\xg1", -1},   {"\\x1g", -1},
+        {"\\x1", -1},    {"\\x123", -1},  {"\\", -1},      {"\x7F", -1},    {"\x80", -1},    {"\x1F", -1},
+    };
+    for (const auto& r : read) {
+        Certificate certificate;
+        std::string error;
+        const bool ok = read_certificate(std::string("certificate ctrsim 1\nalphabet ") + r.word + "\n",
+                                         {&reference, &description}, certificate, error);
+        if (r.symbol < 0) {
+            EXPECT_FALSE(ok) << r.word;
+            EXPECT_EQ(error, std::string("line 2: not a symbol: ") + r.word);
+        } else {
+            EXPECT_TRUE(ok) << r.word << ": " << error;
+            EXPECT_EQ(certificate.alphabet, std::string(1, static_cast<char>(r.symbol))) << r.word;
+        }
+    }
+}
+
 // Random small machines, each against a copy with its lines in another
 // order and against a copy with one change: whatever is proven must show no
 // difference on any string up to length 9, and a machine shown to halt on

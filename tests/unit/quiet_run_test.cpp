@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "reader/load.h"
 #include "machine/outcome.h"
+#include "machine/selection.h"
 #include "machine/simulator.h"
+#include "machine/strides.h"
+#include "reader/load.h"
 
 namespace {
 
@@ -158,6 +161,60 @@ TEST(QuietRun, StridesAgreeWithPlainStepsOnGeneratedLoops) {
     EXPECT_GT(strided, 200);  // most machines have a loop to take in strides
 }
 
+// The strides of small loops, as "STATE BYTE-CLASS ZERO-TESTS: LENGTH,
+// CHANGE1, CHANGE2": a loop's move is a link only where it leaves each
+// counter that the zero tests find zero as it is, and a cycle of links is a
+// stride only when a round lowers a counter.
+TEST(QuietRun, StridesOfSmallLoops) {
+    const struct {
+        const char* description;
+        std::vector<std::string> strides;
+    } cases[] = {
+        // c1 drained: the move lowers c1, whatever c2 is.
+        {"(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#, -, =)\n",
+         {"# 0 c1>0 c2>0: 1, -1, 0", "# 0 c1>0 c2=0: 1, -1, 0"}},
+        {"(#, a, *, *) -> (#, =, +)\n(#, , *, >) -> (#, =, -)\n",
+         {"# 0 c1>0 c2>0: 1, 0, -1", "# 0 c1=0 c2>0: 1, 0, -1"}},
+        // c1 into c2: not where c2 is zero, which the move raises.
+        {"(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#, -, +)\n", {"# 0 c1>0 c2>0: 1, -1, 1"}},
+        // Two moves a round: each state starts one.
+        {"(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#x, -, =)\n(#x, , *, *) -> (#, =, =)\n",
+         {"# 0 c1>0 c2>0: 2, -1, 0", "# 0 c1>0 c2=0: 2, -1, 0", "#x 0 c1>0 c2>0: 2, -1, 0",
+          "#x 0 c1>0 c2=0: 2, -1, 0"}},
+        // The first move raises c1 from zero: no link, no stride.
+        {"(#, a, *, *) -> (#, =, +)\n(#, , =, >) -> (#x, +, =)\n(#x, , =, >) -> (#, =, -)\n", {}},
+        {"(#, a, *, *) -> (#, +, =)\n(#, , >, =) -> (#x, =, +)\n(#x, , >, =) -> (#, -, =)\n", {}},
+        // A round that lowers nothing goes on for ever: no stride.
+        {"(#, , *, *) -> (#, +, =)\n", {}},
+    };
+    std::string sink;
+    Output out = string_output(sink);
+    for (const auto& c : cases) {
+        Loaded loaded = load_from_bytes(c.description, {&out, &out, false});
+        ASSERT_FALSE(loaded.failure) << c.description;
+        Machine& machine = loaded.machine;
+        build_selection(machine, true);
+        const Selection& sel = machine.selection;
+        ASSERT_TRUE(sel.strides);
+        std::vector<std::string> strides;
+        for (int32_t s = 0; s < machine.num_states; ++s) {
+            const uint32_t first = sel.state_row[static_cast<std::size_t>(s)] * 4;
+            const uint32_t end = s + 1 < machine.num_states ? sel.state_row[static_cast<std::size_t>(s) + 1] * 4
+                                                            : static_cast<uint32_t>(sel.moves.size());
+            for (uint32_t at = first; at < end; ++at) {
+                if (sel.stride_of[at] == 0) continue;
+                const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
+                const uint32_t zero = at % 4;
+                strides.push_back(std::string(state_name(machine, s)) + " " + std::to_string((at - first) / 4) +
+                                  ((zero & 2) != 0 ? " c1=0" : " c1>0") + ((zero & 1) != 0 ? " c2=0" : " c2>0") + ": " +
+                                  std::to_string(stride.length) + ", " + std::to_string(stride.change1) + ", " +
+                                  std::to_string(stride.change2));
+            }
+        }
+        EXPECT_EQ(strides, c.strides) << c.description;
+    }
+}
+
 // A transfer of c1 into c2, one move a round: the first move (c2 still zero)
 // is a plain step, then a stride takes the rest. With n a's: zero rounds
 // (n = 1), one round (n = 2), more; bounds around every step of the run.
@@ -182,6 +239,40 @@ TEST(QuietRun, StrideCountsOnTheirEdges) {
     EXPECT_EQ(run.end.c1, 0u);
     EXPECT_EQ(run.end.c2, 100u);
     EXPECT_EQ(run.steps, 200u);
+}
+
+// The most whole rounds a stride can take: a move is selected only where
+// each counter that is not zero stays at least one, no counter passes
+// 2^64 - 1, and the steps left hold whole rounds. One more round would
+// break one of these, one fewer leaves a round to single steps.
+TEST(QuietRun, RoundsAllowedOnTheirEdges) {
+    constexpr uint64_t most = ~uint64_t{0};
+    // Rounds of one move -1 on c1; of one move c1 - 1, c2 + 1; of two moves
+    // -1 on c1 (before the second, c1 is one lower); of one move c1 + 1, c2 - 1.
+    const Stride drain{1, -1, 0, 0, 0, 0, 0}, transfer{1, -1, 1, 0, 0, 0, 1}, drain_by_two{2, -2, 0, -1, 0, 0, 0},
+        back{1, 1, -1, 0, 0, 1, 0};
+    const struct {
+        const char* name;
+        Stride stride;
+        uint64_t c1, c2, steps_left, rounds;
+    } cases[] = {
+        {"drain from 5", drain, 5, 0, 100, 5},
+        {"drain from 1", drain, 1, 0, 100, 1},
+        {"drain, 3 steps left", drain, 5, 0, 3, 3},
+        {"drain, no step left", drain, 5, 0, 0, 0},
+        {"transfer from 5 into 3", transfer, 5, 3, 100, 5},
+        {"transfer, c2 at the top", transfer, 5, most, 100, 0},
+        {"transfer, c2 one below the top", transfer, 5, most - 1, 100, 1},
+        {"drain by two from 6", drain_by_two, 6, 0, 100, 3},
+        {"drain by two from 5", drain_by_two, 5, 0, 100, 2},
+        {"drain by two from 2", drain_by_two, 2, 0, 100, 1},
+        {"drain by two from 1", drain_by_two, 1, 0, 100, 0},
+        {"drain by two, 5 steps left", drain_by_two, 100, 0, 5, 2},
+        {"back from 10 into 3 below the top", back, most - 3, 10, 100, 3},
+        {"back from 2 into 3 below the top", back, most - 3, 2, 100, 2},
+        {"back into the top", back, most, 10, 100, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rounds_allowed(c.stride, c.c1, c.c2, c.steps_left), c.rounds) << c.name;
 }
 
 // Strides take a^60 at once, with its exact step count. A counter moves by

@@ -81,6 +81,12 @@ TEST(TraceRun, TablesAndListsPrintWhatPrintIdPrints) {
             const Traced expected = line_by_line(lists, c.input, bound);
             for (const Machine* m :
                  {&lists, const_cast<const Machine*>(&shared), const_cast<const Machine*>(&per_state)}) {
+                // Within a step more than the run takes it must halt: a run
+                // that would not end fails here, not by the unbounded trace.
+                if (expected.run.halted) {
+                    ASSERT_TRUE(traced(*m, c.input, expected.run.steps + 1).run.halted)
+                        << c.description << " on " << c.input;
+                }
                 const Traced got = traced(*m, c.input, bound);
                 ASSERT_EQ(got.text, expected.text) << c.description << " on " << c.input << ", bound " << bound;
                 EXPECT_EQ(got.run.steps, expected.run.steps);
