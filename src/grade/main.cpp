@@ -69,7 +69,8 @@ int grade(int argc, char** argv) {
     // A child hands back its status, whether its feedback was written, and
     // its entry of the gradebook.
     const auto work = [&](std::size_t i) {
-        const Grade grade = grade_submission(course, options.submissions[i]);
+        Grade grade = grade_submission(course, options.submissions[i]);
+        if (folder >= 0) grade.feedback_file = names[i];
         const bool written =
             folder < 0 || write_feedback(folder, options.feedback, names[i], feedback_text(course, grade));
         return std::string(1, static_cast<char>('0' + grade_status(grade))) + (written ? '1' : '0') +
@@ -78,7 +79,8 @@ int grade(int argc, char** argv) {
     const auto done = [&](std::size_t i, ChildEnd&& end) {
         const bool whole = WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && end.bytes.size() >= 2;
         if (!whole) {
-            const Grade grade = grade_error(course, options.submissions[i], "grading it " + child_end_text(end.status));
+            Grade grade = grade_error(course, options.submissions[i], "grading it " + child_end_text(end.status));
+            if (folder >= 0) grade.feedback_file = names[i];
             out_text(standard_error(), "ctrsim-grade: " + grade.file + ": " + grade.message + "\n");
             if (folder >= 0)
                 feedback_written &= write_feedback(folder, options.feedback, names[i], feedback_text(course, grade));
