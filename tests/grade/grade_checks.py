@@ -137,13 +137,15 @@ def spreadsheet_read_back(grade, examples, work):
 
 def big_submissions(work):
     """Submissions as large as a class hands in by mistake: 20 MB of random
-    bytes, 800,000 faulty lines, one line of 20 MB with no line end, and a
-    machine that loads with 200,000 warnings of ctrsim-lint."""
+    bytes, 800,000 faulty lines, one line of 20 MB with no line end, a
+    machine that loads with 200,000 warnings of ctrsim-lint, and one that
+    loads with a state's name of 20 MB, in which it halts."""
     anbn = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
     files = {"binary.ctr": random.Random(20).randbytes(20 << 20),
              "faulty.ctr": b"(#, bb, >, =) -> (#b, -, =)\n" * 800000,
              "oneline.ctr": b"(#, a, *, =) -> (#, +, =) " + b"x" * (20 << 20),
-             "warned.ctr": anbn + b"".join(b"(#u%d, a, *, *) -> (#u%d, -, =)\n" % (k, k) for k in range(100000))}
+             "warned.ctr": anbn + b"".join(b"(#u%d, a, *, *) -> (#u%d, -, =)\n" % (k, k) for k in range(100000)),
+             "named.ctr": b"(#, a, *, =) -> (#" + b"X" * (20 << 20) + b", +, =)\n(#, b, >, =) -> (#b, -, =)\n"}
     for name, data in files.items():
         with open(os.path.join(work, name), "wb") as f:
             f.write(data)
@@ -160,7 +162,8 @@ def huge_submissions(grade, examples, work):
     expected = {"binary.ctr": ("refused", "binary.ctr is not a text file: it holds a zero byte (byte "),
                 "faulty.ctr": ("refused", "... and 799,950 more\n"),
                 "oneline.ctr": ("refused", " bytes of the line left out)\n"),
-                "warned.ctr": ("loaded", "ctrsim-lint's remarks, which cost no points:\n")}
+                "warned.ctr": ("loaded", "ctrsim-lint's remarks, which cost no points:\n"),
+                "named.ctr": ("loaded", "XXX... (20,971,268 bytes left out)\n")}
     for name, (load, shown) in expected.items():
         runs = {}
         for form in ("csv", "json", "gradescope", "prairielearn"):
