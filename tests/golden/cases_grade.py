@@ -135,6 +135,23 @@ CASES = [
          stdout=not_gradable("nul.ctr", 11, [b'Parse error: line 2, 0, \\"\\"'],
                              [b"nul.ctr is not a text file: it holds a zero byte (byte 27 of 28)\\n"]),
          status=1),
+    # No text: a zero byte, or more than a third of the bytes neither
+    # printable, a tab, a line end nor UTF-8. A third is still text, and so
+    # is a file of Latin-1 comments.
+    *[case("a third of strange bytes or fewer is text, more is not: " + name, desc=ANBN,
+           args=["--reference", "{desc}", "--max-length", "0", "--format", "prairielearn", name],
+           files={name: data}, stdout=not_gradable(name, 1, [says], [shown]), status=1)
+      for name, data, says, shown in [
+          ("third.ctr", b"//" + b"\x01" * 10 + b"a" * 17 + b"\n", b"Error: no transitions from start state",
+           b"third.ctr: error: no transition leaves the start state '#': ctrsim refuses such a description; add a"
+           b" line that begins with '(#,'\\n"),
+          ("more.ctr", b"//" + b"\x01" * 11 + b"a" * 16 + b"\n", b"Error: no transitions from start state",
+           b"more.ctr is not a text file: 11 of 30 bytes are neither printable nor UTF-8\\n"),
+          ("noise.ctr", bytes(range(1, 256)) * 4, b'Parse error: line 1, 0, \\"\\\\x01\\"',
+           b"noise.ctr is not a text file: 628 of 1,020 bytes are neither printable nor UTF-8\\n"),
+          ("latin1.ctr", b"// caf\xe9 cr\xe8me br\xfbl\xe9e\n(#, bb, >, =) -> (#b, -, =)\n",
+           b'Parse error: line 2, 2, \\"b\\"',
+           b"latin1.ctr:2:5: error: a symbol is one character; found 'bb'\\n(#, bb, >, =) -> (#b, -, =)\\n    ^~\\n")]],
     case("the first 50 diagnostics, then how many more", desc=ANBN,
          args=["--reference", "{desc}", "--format", "prairielearn", "many.ctr"],
          files={"many.ctr": b"(#, bb, >, =) -> (#b, -, =)\n" * 1051},
