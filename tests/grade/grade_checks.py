@@ -14,6 +14,7 @@ import io
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -84,7 +85,8 @@ def feedback_names(grade, examples, work):
     paths = [("../names/sub/../up.ctr", "up.ctr.txt"), ("..hidden.ctr", "_.hidden.ctr.txt"),
              ("sub/a b.ctr", "a b.ctr.txt"), ("sub_a b.ctr", "sub_a b.ctr.txt"), ("/dev/null", "null.txt"),
              ("s1/machine.ctr", "s1_machine.ctr.txt"), ("s2/machine.ctr", "s2_machine.ctr.txt"),
-             ("s1/machine.ctr", "s1_machine.ctr-2.txt"), ("zo\u00eb.ctr", "zo\u00eb.ctr.txt"),
+             ("s1/machine.ctr", "s1_machine.ctr-2.txt"), ("t1/pair.ctr", "t1_pair.ctr.txt"),
+             ("t2/pair.ctr", "t2_pair.ctr.txt"), ("zo\u00eb.ctr", "zo\u00eb.ctr.txt"),
              ("sub/Zo\u00eb.ctr", "Zo\u00eb.ctr-2.txt"), ("-x.ctr", "_x.ctr.txt"),
              (b"sub/\xff\x01a\\b:.ctr", "__a_b_.ctr.txt"), ("n" * 230 + ".ctr", "n" * 200 + ".txt"),
              ("a" + "\u00e9" * 120 + ".ctr", "a" + "\u00e9" * 99 + ".txt")]
@@ -139,13 +141,19 @@ def big_submissions(work):
     """Submissions as large as a class hands in by mistake: 20 MB of random
     bytes, 800,000 faulty lines, one line of 20 MB with no line end, a
     machine that loads with 200,000 warnings of ctrsim-lint, and one that
-    loads with a state's name of 20 MB, in which it halts."""
+    loads with a state's name of 20 MB, in which it halts, and one that
+    runs for ever through states with names of 2 MB."""
     anbn = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
     files = {"binary.ctr": random.Random(20).randbytes(20 << 20),
              "faulty.ctr": b"(#, bb, >, =) -> (#b, -, =)\n" * 800000,
              "oneline.ctr": b"(#, a, *, =) -> (#, +, =) " + b"x" * (20 << 20),
              "warned.ctr": anbn + b"".join(b"(#u%d, a, *, *) -> (#u%d, -, =)\n" % (k, k) for k in range(100000)),
              "named.ctr": b"(#, a, *, =) -> (#" + b"X" * (20 << 20) + b", +, =)\n(#, b, >, =) -> (#b, -, =)\n"}
+    # after the b's, counters moved back and forth, one more each round: no loop proof
+    up, down = b"#" + b"U" * (2 << 20), b"#" + b"D" * (2 << 20)
+    files["swing.ctr"] = anbn + b"".join(b"(%s, , %s, %s) -> (%s, %s, %s)\n" % line for line in [
+        (b"#b", b"=", b"=", up, b"=", b"="), (up, b">", b"*", up, b"-", b"+"), (up, b"=", b"*", down, b"=", b"+"),
+        (down, b"*", b">", down, b"+", b"-"), (down, b"*", b"=", up, b"=", b"=")])
     for name, data in files.items():
         with open(os.path.join(work, name), "wb") as f:
             f.write(data)
@@ -163,7 +171,8 @@ def huge_submissions(grade, examples, work):
                 "faulty.ctr": ("refused", "... and 799,950 more\n"),
                 "oneline.ctr": ("refused", " bytes of the line left out)\n"),
                 "warned.ctr": ("loaded", "ctrsim-lint's remarks, which cost no points:\n"),
-                "named.ctr": ("loaded", "XXX... (20,971,268 bytes left out)\n")}
+                "named.ctr": ("loaded", "XXX... (20,971,268 bytes left out)\n"),
+                "swing.ctr": ("loaded", " more steps of your machine\n")}
     for name, (load, shown) in expected.items():
         runs = {}
         for form in ("csv", "json", "gradescope", "prairielearn"):
@@ -174,6 +183,10 @@ def huge_submissions(grade, examples, work):
             expect(len(done.stdout) < 1 << 20 and len(feedback) < 1 << 20,
                    "%s in %s: %d bytes, feedback of %d" % (name, form, len(done.stdout), len(feedback)))
             runs[form] = (done.returncode, done.stdout, feedback)
+        # Without --feedback no feedback is written at all.
+        plain = subprocess.run([grade, "--reference", reference, name], capture_output=True, timeout=60)
+        expect(plain.stdout.replace(b",\r\n", b"," + name.encode() + b".txt\r\n") == runs["csv"][1],
+               "%s: the gradebook differs with --feedback: %r, %r" % (name, plain.stdout, runs["csv"][1]))
         row = list(csv.reader(io.StringIO(runs["csv"][1].decode("latin-1"), newline="")))[1]
         entry = json.loads(runs["json"][1])["submissions"][0]
         gradescope, prairielearn = json.loads(runs["gradescope"][1]), json.loads(runs["prairielearn"][1])
@@ -224,6 +237,27 @@ def feedback_is_platform_text(grade, examples, work):
         wanted = {b"bom.ctr": [b"\\xEF", b"\\x0D"], b"caf\xe9\r.ctr": [b"caf\\xE9\\x0D.ctr: 11 of 11 points\n"],
                   "zo\u00eb.ctr".encode(): ["zo\u00eb.ctr:1:1: note: ".encode()]}[name]
         expect(all(w in feedback for w in wanted), "%r: %r not in the feedback %r" % (name, wanted, feedback[:500]))
+
+
+def long_feedback_cut(grade, examples, work):
+    """Feedback that would run to megabytes (5,000 long tests that fail) is
+    cut after its last whole line within 256 KiB, and says how much is left
+    out."""
+    os.chdir(work)
+    files = {"all_a.ctr": b"(#, a, *, =) -> (#, =, =)\n", "none.ctr": b"(#, a, *, =) -> (#x, =, =)\n",
+             "long.tests": b"".join(b"accept " + b"a" * (1 + k % 128) + b"\n" for k in range(5000))}
+    for name, data in files.items():
+        with open(name, "wb") as f:
+            f.write(data)
+    done = subprocess.run([grade, "--reference", "all_a.ctr", "--tests", "long.tests", "--max-length", "0",
+                           "--feedback", "fb", "none.ctr"], capture_output=True, timeout=60)
+    with open("fb/none.ctr.txt", "rb") as f:
+        feedback = f.read()
+    head, _, tail = feedback[:-1].rpartition(b"\n")
+    expect(done.returncode == 1 and (256 << 10) - 300 < len(head) < 256 << 10 and
+           head.endswith(b": expected ACCEPT, got REJECT (halted in #x, c1 = 0, c2 = 0, input left)") and
+           re.fullmatch(rb"\.\.\. \([0-9,]+ more bytes of feedback left out\)", tail),
+           "long feedback: %d bytes, ending %r" % (len(feedback), feedback[-300:]))
 
 
 def hidden_lines_stay_hidden(grade, examples, work):
@@ -358,7 +392,7 @@ def out_of_memory(grade, examples, work):
 def main():
     grade, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     checks = [same_whatever_jobs, feedback_names, spreadsheet_read_back, huge_submissions, feedback_is_platform_text,
-              hidden_lines_stay_hidden, killed_child, parent_killed]
+              long_feedback_cut, hidden_lines_stay_hidden, killed_child, parent_killed]
     # The sanitizers' shadow memory needs more address space than a grading
     # process may take, so they run without the limit.
     if "--sanitized" not in sys.argv[3:]:
