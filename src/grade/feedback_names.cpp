@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grade/feedback.h"
+#include "grade/item_text.h"
 #include "lint/text.h"
 
 namespace {
@@ -44,15 +45,6 @@ std::vector<std::string_view> path_parts(std::string_view path) {
     return parts;
 }
 
-// At most `longest_name` bytes, never half a character.
-std::string shortened(std::string name) {
-    if (name.size() <= longest_name) return name;
-    std::size_t cut = longest_name;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-    return name;
-}
-
 std::string folded(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -75,7 +67,8 @@ std::vector<std::string> feedback_names(const std::vector<const char*>& paths) {
     std::set<std::string> taken;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const bool shared = counts.count(bases[i]) > 1 && !parents[i].empty();
-        const std::string base = shortened(shared ? parents[i] + "_" + bases[i] : bases[i]);
+        std::string base = shared ? parents[i] + "_" + bases[i] : bases[i];
+        base.resize(character_cut(base, longest_name));
         std::string name = base + ".txt";
         for (int n = 2; !taken.insert(folded(name)).second; ++n) name = base + "-" + std::to_string(n) + ".txt";
         names.push_back(std::move(name));

@@ -19,10 +19,16 @@ std::string thousands(uint64_t count) {
     return out;
 }
 
-std::string capped(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return std::string(text);
+std::size_t character_cut(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
     std::size_t cut = limit;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // inside a character
+    return cut;
+}
+
+std::string capped(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    const std::size_t cut = character_cut(text, limit);
     return std::string(text.substr(0, cut)) + "... (" + thousands(text.size() - cut) + " bytes left out)";
 }
 

@@ -30,6 +30,10 @@ std::string expected_got(const Course& course, const Grade& grade, const Outcome
 // A count with a comma between groups of three digits: "799,950".
 std::string thousands(uint64_t count);
 
+// Where to cut the text to keep at most `limit` bytes (at most its size),
+// never inside a UTF-8 character.
+std::size_t character_cut(std::string_view text, std::size_t limit);
+
 // The text when it has at most `limit` bytes; else as many of its first
 // bytes as fit, never half a UTF-8 character, then "... (N bytes left out)".
 std::string capped(std::string_view text, std::size_t limit);
