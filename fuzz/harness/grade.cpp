@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     expect(rows.size() == submissions + 1, "the gradebook has " + std::to_string(rows.size()) + " rows for " +
                                                std::to_string(submissions) + " submissions");
     const std::vector<std::string>& own = rows.back();
-    expect(own.size() == 9 && own[1] == "loaded" && own[5] == "0",
+    expect(own.size() == 12 && own[1] == "loaded" && own[5] == "0",
            "the reference's copy loses a point: " + gradebook.substr(gradebook.rfind("reference copy")));
     return 0;
 }

@@ -14,9 +14,10 @@ std::string gradebook_entry(const Course& course, const Grade& grade, bool first
 std::string gradebook_tail(const Course& course);
 
 // CSV (RFC 4180): a header row, then one row a submission: file, load
-// (loaded, refused or error), score, maximum, passed, failed, undecided, the
-// first counterexample as "STRING" with its bytes escaped, the number of
-// diagnostics.
+// (loaded, refused, error or timed out), score, maximum, passed, failed,
+// undecided, the first counterexample as "STRING" with its bytes escaped,
+// the errors, warnings and notes of ctrsim-lint, the feedback file's name.
+// A field that a spreadsheet would read as a formula begins with '.
 std::string csv_header();
 std::string csv_row(const Grade& grade);
 

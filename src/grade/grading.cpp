@@ -71,6 +71,7 @@ Grade grade_submission(const Course& course, const char* path) {
     if (loaded.refusal) {
         grade.standing = Standing::refused;
         grade.message = refusal_message(*loaded.refusal);
+        grade.unread = loaded.refusal->failure.status == exit_usage;
         grade.bytes = std::move(loaded.refusal->bytes);
         grade.diagnostics = std::move(loaded.refusal->diagnostics);
         tally_marks(course, grade);

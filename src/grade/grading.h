@@ -52,6 +52,7 @@ struct Grade {
     std::string feedback_file;  // its name in the feedback folder; empty without --feedback
     Standing standing = Standing::error;
     std::string message;  // refused: ctrsim's message; error, timed_out: what stopped the grading
+    bool unread = false;  // refused: the file is not a regular file or cannot be read
     std::string bytes;    // the description, for showing its diagnostics
     std::vector<Diagnostic> diagnostics;
     Machine machine;

@@ -5,8 +5,31 @@
 
 std::string expected_got(const Course& course, const Grade& grade, const Outcome& expected, const Outcome& got) {
     const uint64_t max_steps = course.options.max_steps;
-    return "expected " + outcome_phrase(course.reference, expected, max_steps) + ", got " +
-           outcome_phrase(grade.machine, got, max_steps);
+    // A state's name can be as long as the description.
+    return "expected " + capped(outcome_phrase(course.reference, expected, max_steps), message_bytes) + ", got " +
+           capped(outcome_phrase(grade.machine, got, max_steps), message_bytes);
+}
+
+std::string thousands(uint64_t count) {
+    std::string digits = std::to_string(count), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::size_t character_cut(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // inside a character
+    return cut;
+}
+
+std::string capped(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    const std::size_t cut = character_cut(text, limit);
+    return std::string(text.substr(0, cut)) + "... (" + thousands(text.size() - cut) + " bytes left out)";
 }
 
 namespace {
@@ -36,6 +59,11 @@ const char* standing_name(Standing standing) {
     return "";
 }
 
+const char* message_lead(const Grade& grade) {
+    if (grade.standing != Standing::refused) return "Grading stopped: ";
+    return grade.unread ? "" : "ctrsim says: ";
+}
+
 std::string item_name(const Course& course, std::size_t item) {
     if (item <= course.options.max_length) return "strings of length " + std::to_string(item);
     if (course.options.prove && item == course.proof_item()) return "every string (proof)";
@@ -60,7 +88,9 @@ bool item_hidden(const Course& course, std::size_t item) {
     return item > course.options.max_length && course.lines[item - course.options.max_length - 1].hidden;
 }
 
-std::string item_detail(const Course& course, const Grade& grade, std::size_t item) {
+namespace {
+
+std::string whole_detail(const Course& course, const Grade& grade, std::size_t item) {
     if (grade.standing == Standing::refused) return "not run: the machine does not load";
     if (grade.standing == Standing::error) return "not run: grading stopped";
     if (grade.standing == Standing::timed_out) return "not run: grading timed out";
@@ -92,4 +122,10 @@ std::string item_detail(const Course& course, const Grade& grade, std::size_t it
         case Mark::undecided: return "undecided: " + undecided_text(course);
     }
     return "";
+}
+
+}  // namespace
+
+std::string item_detail(const Course& course, const Grade& grade, std::size_t item) {
+    return capped(whole_detail(course, grade, item), detail_bytes);
 }

@@ -1,6 +1,8 @@
 // The gradebook as one JSON document, every item of every submission.
+#include <algorithm>
+
 #include "common/escape.h"
-#include "grade/feedback.h"
+#include "grade/diagnostic_text.h"
 #include "grade/gradebook.h"
 #include "grade/item_text.h"
 #include "grade/json_text.h"
@@ -9,15 +11,17 @@ namespace {
 
 std::string path_or_null(const char* path) { return path ? json_bytes(path) : "null"; }
 
+// The first diagnostics, as many as the feedback shows.
 std::string diagnostics_array(const Grade& grade) {
     std::string out = "[";
-    for (const Diagnostic& d : grade.diagnostics) {
+    for (std::size_t i = 0; i < std::min(grade.diagnostics.size(), shown_diagnostics_most); ++i) {
+        const Diagnostic& d = grade.diagnostics[i];
         if (out.size() > 1) out += ", ";
         // A diagnostic of the whole file has no place in it, as ctrsim-check writes it.
         const bool placed = d.line != 0;
         out += "{\"line\": " + (placed ? std::to_string(d.line) : std::string("null")) +
                ", \"column\": " + (placed ? std::to_string(d.column) : std::string("null")) + ", \"severity\": \"" +
-               severity_name(d.severity) + "\", \"message\": " + json_text(d.message) + "}";
+               severity_name(d.severity) + "\", \"message\": " + json_text(capped(d.message, message_bytes)) + "}";
     }
     return out + "]";
 }
@@ -62,13 +66,18 @@ std::string gradebook_entry(const Course& course, const Grade& grade, bool first
         case GradebookFormat::prairielearn: return prairielearn_results(course, grade);
         case GradebookFormat::json: break;
     }
+    const DiagnosticCounts counts = count_diagnostics(grade.diagnostics);
     std::string out = first ? "\n    {" : ",\n    {";
     out += "\"file\": " + json_bytes(grade.file) + ", \"load\": \"" + standing_name(grade.standing) +
            "\", \"score\": " + std::to_string(grade.score) + ", \"maximum\": " + std::to_string(grade.maximum) +
            ", \"passed\": " + std::to_string(grade.passed) + ", \"failed\": " + std::to_string(grade.failed) +
            ", \"undecided\": " + std::to_string(grade.undecided) +
            ", \"counterexample\": " + (grade.counterexample ? json_bytes(*grade.counterexample) : "null") +
-           ",\n      \"message\": " + (grade.standing == Standing::loaded ? "null" : json_text(grade.message)) +
+           ", \"errors\": " + std::to_string(counts.errors) + ", \"warnings\": " + std::to_string(counts.warnings) +
+           ", \"notes\": " + std::to_string(counts.notes) +
+           ", \"feedback\": " + (grade.feedback_file.empty() ? "null" : json_bytes(grade.feedback_file)) +
+           ",\n      \"message\": " +
+           (grade.standing == Standing::loaded ? "null" : json_text(capped(grade.message, message_bytes))) +
            ",\n      \"diagnostics\": " + diagnostics_array(grade) +
            ",\n      \"items\": " + items_array(course, grade);
     return out + "}";

@@ -75,7 +75,8 @@ int grade(int argc, char** argv) {
     // A child hands back its status, whether its feedback was written, and
     // its entry of the gradebook.
     const auto work = [&](std::size_t i) {
-        const Grade grade = grade_submission(course, options.submissions[i]);
+        Grade grade = grade_submission(course, options.submissions[i]);
+        if (folder >= 0) grade.feedback_file = names[i];
         const bool written =
             folder < 0 || write_feedback(folder, options.feedback, names[i], feedback_text(course, grade));
         return std::string(1, static_cast<char>('0' + grade_status(grade))) + (written ? '1' : '0') +
@@ -85,12 +86,13 @@ int grade(int argc, char** argv) {
         const bool whole =
             !end.timed_out && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && end.bytes.size() >= 2;
         if (!whole) {
-            const Grade grade =
-                end.timed_out ? grade_error(course, options.submissions[i], Standing::timed_out,
+            Grade grade = end.timed_out
+                              ? grade_error(course, options.submissions[i], Standing::timed_out,
                                             "grading it took more than " +
                                                 counted(options.time_limit, "second", "seconds") + " (--time-limit)")
                               : grade_error(course, options.submissions[i], Standing::error,
                                             "grading it " + child_end_text(end.status));
+            if (folder >= 0) grade.feedback_file = names[i];
             out_text(standard_error(), "ctrsim-grade: " + grade.file + ": " + grade.message + "\n");
             if (folder >= 0)
                 feedback_written &= write_feedback(folder, options.feedback, names[i], feedback_text(course, grade));

@@ -2,11 +2,11 @@
 // Gradescope's results.json and PrairieLearn's external grader results.
 #include <charconv>
 
+#include "grade/diagnostic_text.h"
 #include "grade/feedback.h"
 #include "grade/gradebook.h"
 #include "grade/item_text.h"
 #include "grade/json_text.h"
-#include "lint/format.h"
 
 namespace {
 
@@ -45,10 +45,8 @@ std::string prairielearn_results(const Course& course, const Grade& grade) {
     if (grade.standing != Standing::loaded) {
         // Not gradable: the student loses no attempt.
         std::string errors = "[";
-        errors +=
-            json_text((grade.standing == Standing::refused ? "ctrsim says: " : "Grading stopped: ") + grade.message);
-        for (const Diagnostic& d : grade.diagnostics)
-            errors += ",\n    " + json_text(format_diagnostic(d, grade.file, grade.bytes, false));
+        errors += json_text(message_lead(grade) + capped(grade.message, message_bytes));
+        for (const std::string& d : shown_diagnostics(grade)) errors += ",\n    " + json_text(d);
         return "{\n  \"gradable\": false,\n  \"score\": 0,\n  \"format_errors\": " + errors +
                "],\n  \"message\": " + message + "\n}\n";
     }

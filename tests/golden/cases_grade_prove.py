@@ -24,14 +24,14 @@ CLASS = {
     "loops.ctr": machine("tests/prove/machines/anbn_loops_after_three_a.ctr"),
 }
 ARGS = ["--reference", "{desc}", "--max-length", "2", "--prove"]
-HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
+HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,errors,warnings,notes,feedback\r\n"
 
 CASES = [
     case("a class with a proof", desc=ANBN, args=ARGS + list(CLASS), files=CLASS,
-         stdout=HEADER + b"right.ctr,loaded,4,4,4,0,0,,0\r\n"
-                         b'a6b6.ctr,loaded,3,4,3,1,0,"""aaaaaabbbbbb""",0\r\n'
-                         b'short.ctr,loaded,3,4,3,1,0,"""aaabbb""",0\r\n'
-                         b"loops.ctr,loaded,3,4,3,0,1,,0\r\n",
+         stdout=HEADER + b"right.ctr,loaded,4,4,4,0,0,,0,0,0,\r\n"
+                         b'a6b6.ctr,loaded,3,4,3,1,0,"""aaaaaabbbbbb""",0,0,0,\r\n'
+                         b'short.ctr,loaded,3,4,3,1,0,"""aaabbb""",0,0,0,\r\n'
+                         b"loops.ctr,loaded,3,4,3,0,1,,0,0,0,\r\n",
          status=1),
 ]
 CASES += [
@@ -40,7 +40,8 @@ CASES += [
                 b'  "max_length": 2,\n  "max_steps": 1000000,\n  "all_or_nothing": false,\n  "maximum": 4,\n'
                 b'  "submissions": [\n'
                 b'    {"file": "loops.ctr", "load": "loaded", "score": 3, "maximum": 4, "passed": 3, "failed": 0,'
-                b' "undecided": 1, "counterexample": null,\n      "message": null,\n      "diagnostics": [],\n'
+                b' "undecided": 1, "counterexample": null, "errors": 0, "warnings": 0, "notes": 0,'
+                b' "feedback": null,\n      "message": null,\n      "diagnostics": [],\n'
                 b'      "items": [\n'
                 b'        {"name": "strings of length 0", "result": "passed", "points": 1, "detail": "agrees on the 1'
                 b' string"},\n'

@@ -1,7 +1,12 @@
 """Checks of ctrsim-grade that its gradebook cannot show byte for byte in a
 golden case: the same gradebook and feedback whatever --jobs is; feedback
-file names that stay inside the folder; a grading process that is killed,
-or that runs out of memory, costs its own submission only.
+file names that stay inside the folder; a CSV that a spreadsheet reads back
+as written; huge and hostile submissions that give small results with the
+same outcome in every format; feedback files that hold the platforms' text
+and no hidden line; a grading process that is killed, runs out of memory or
+passes its time limit costs its own submission only; a FIFO, a folder or a
+device among the submissions stalls nothing; a gradebook that cannot be
+written is status 2.
 
 Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR [--sanitized]
 """
@@ -11,6 +16,8 @@ import io
 import json
 import os
 import random
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -50,7 +57,7 @@ def same_whatever_jobs(grade, examples, work):
             books[(form, jobs)] = (done.returncode, done.stdout, done.stderr, folder)
     # Read back as a spreadsheet and a JSON reader would.
     rows = list(csv.reader(io.StringIO(books[("csv", 1)][1].decode("latin-1"), newline="")))
-    expect(len(rows) == 61 and all(len(row) == 9 for row in rows), "csv: %d rows read back" % len(rows))
+    expect(len(rows) == 61 and all(len(row) == 12 for row in rows), "csv: %d rows read back" % len(rows))
     book = json.loads(books[("json", 1)][1].decode("latin-1"))
     expect([s["file"] for s in book["submissions"]] == paths and [row[0] for row in rows[1:]] == paths and
            [str(s["score"]) for s in book["submissions"]] == [row[2] for row in rows[1:]],
@@ -66,39 +73,221 @@ def same_whatever_jobs(grade, examples, work):
             expect(len(listing) == 60 and sorted(os.listdir(other[3])) == listing and
                    filecmp.cmpfiles(folder, other[3], listing, shallow=False)[0] == listing,
                    "%s: the feedback with %d jobs differs" % (form, jobs))
+    expect(sorted(row[11] for row in rows[1:]) == sorted(os.listdir(books[("csv", 1)][3])) and
+           [s["feedback"] for s in book["submissions"]] == [row[11] for row in rows[1:]],
+           "the feedback column does not name the feedback files")
 
 
 def feedback_names(grade, examples, work):
-    """Submission paths that would lead out of the folder, hidden names, two
-    paths that give one name, and a link planted in the folder."""
+    """Submission paths that would lead out of the folder, hidden names,
+    bytes that no file name should hold, names too long, base names that
+    several submissions share, and a link planted in the folder."""
     os.makedirs(os.path.join(work, "names", "sub"))
     os.chdir(os.path.join(work, "names"))
     machine = os.path.join(examples, "anbn.ctr")
-    paths = {"../names/sub/../up.ctr": "names_sub_.._up.ctr.txt", "..hidden.ctr": "hidden.ctr.txt",
-             "sub/a b.ctr": "sub_a_b.ctr.txt", "sub_a b.ctr": "sub_a_b.ctr-2.txt", "/dev/null": "dev_null.txt"}
-    for path in paths:
+    paths = [("../names/sub/../up.ctr", "up.ctr.txt"), ("..hidden.ctr", "_.hidden.ctr.txt"),
+             ("sub/a b.ctr", "a b.ctr.txt"), ("sub_a b.ctr", "sub_a b.ctr.txt"), ("/dev/null", "null.txt"),
+             ("s1/machine.ctr", "s1_machine.ctr.txt"), ("s2/machine.ctr", "s2_machine.ctr.txt"),
+             ("s1/machine.ctr", "s1_machine.ctr-2.txt"), ("t1/pair.ctr", "t1_pair.ctr.txt"),
+             ("t2/pair.ctr", "t2_pair.ctr.txt"), ("zo\u00eb.ctr", "zo\u00eb.ctr.txt"),
+             ("sub/Zo\u00eb.ctr", "Zo\u00eb.ctr-2.txt"), ("-x.ctr", "_x.ctr.txt"),
+             (b"sub/\xff\x01a\\b:.ctr", "__a_b_.ctr.txt"), ("n" * 230 + ".ctr", "n" * 200 + ".txt"),
+             ("a" + "\u00e9" * 120 + ".ctr", "a" + "\u00e9" * 99 + ".txt")]
+    for path, _ in paths:
         if path != "/dev/null":
+            os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
             with open(path, "wb") as f:
                 f.write(b"(#, a, *, =) -> (#, +, =)\n")
-    done = subprocess.run([grade, "--reference", machine, "--feedback", "fb"] + list(paths), capture_output=True,
-                          timeout=60)
-    expect(done.returncode == 1 and sorted(os.listdir("fb")) == sorted(paths.values()),
+    done = subprocess.run([grade, "--reference", machine, "--feedback", "fb"] + [p for p, _ in paths],
+                          capture_output=True, timeout=60)
+    names = [name for _, name in paths]
+    expect(done.returncode == 1 and sorted(os.listdir("fb")) == sorted(names),
            "feedback names: status %d, %r, %r" % (done.returncode, sorted(os.listdir("fb")), done.stderr))
-    with open("fb/hidden.ctr.txt", "rb") as f:
+    rows = list(csv.reader(io.StringIO(done.stdout.decode("utf-8", "surrogateescape"), newline="")))
+    expect([row[11] for row in rows[1:]] == names, "feedback names: the column %r" % [row[11] for row in rows[1:]])
+    with open("fb/_.hidden.ctr.txt", "rb") as f:
         expect(f.read().startswith(b"..hidden.ctr: 6 of 11 points\n"), "feedback names: the file's text")
     # A link where a feedback file goes is not followed.
-    os.remove("fb/hidden.ctr.txt")
-    os.symlink(os.path.join(work, "names", "outside.txt"), "fb/hidden.ctr.txt")
+    os.remove("fb/_.hidden.ctr.txt")
+    os.symlink(os.path.join(work, "names", "outside.txt"), "fb/_.hidden.ctr.txt")
     done = subprocess.run([grade, "--reference", machine, "--feedback", "fb", "..hidden.ctr"], capture_output=True,
                           timeout=60)
     expect(done.returncode == 2 and not os.path.exists("outside.txt") and
-           done.stderr.startswith(b"ctrsim-grade: cannot write fb/hidden.ctr.txt: "),
+           done.stderr.startswith(b"ctrsim-grade: cannot write fb/_.hidden.ctr.txt: "),
            "feedback through a link: status %d, %r" % (done.returncode, done.stderr))
 
 
-# a^n b^n, then, once the b's have paid back every a, a counter moved back
-# and forth, one more each round: no loop proof, and with a step bound of
-# 10^19 minutes of strides before the bound.
+def spreadsheet_read_back(grade, examples, work):
+    """Names that a spreadsheet would run as formulas, or that hold commas
+    and quotes, read back by Python's csv module: twelve columns each, the
+    formulas behind a ', everything else as it was."""
+    os.chdir(work)
+    names = ['=HYPERLINK("http:x","click").ctr', "-x.ctr", "+a.ctr", "@a.ctr", "\tt.ctr", "a,b.ctr", 'q"a,.ctr',
+             "plain.ctr"]
+    for name in names:
+        with open(name, "wb") as f:
+            f.write(b"(#, a, *, =) -> (#, +, =)\n")
+    done = subprocess.run([grade, "--reference", os.path.join(examples, "anbn.ctr"), "--feedback", "fb"] + names,
+                          capture_output=True, timeout=60)
+    rows = list(csv.reader(io.StringIO(done.stdout.decode("utf-8"), newline="")))
+    expect(len(rows) == len(names) + 1 and all(len(row) == 12 for row in rows), "csv read back: %r" % rows)
+    shown = ["'" + name if name[0] in "=+-@\t" else name for name in names]
+    expect([row[0] for row in rows[1:]] == shown, "csv read back: the files %r" % [row[0] for row in rows[1:]])
+    listing = sorted(os.listdir("fb"))
+    expect(sorted(row[11].lstrip("'") for row in rows[1:]) == listing and
+           all(row[11].startswith("'") == (row[11][1:2] in ("=", "+", "-", "@")) for row in rows[1:]) and
+           all(row[1:11] == ["loaded", "6", "11", "6", "5", "0", '"ab"', "0", "0", "0"] for row in rows[1:]),
+           "csv read back: %r, %r" % (rows, listing))
+
+
+def big_submissions(work):
+    """Submissions as large as a class hands in by mistake: 20 MB of random
+    bytes, 800,000 faulty lines, one line of 20 MB with no line end, a
+    machine that loads with 200,000 warnings of ctrsim-lint, and one that
+    loads with a state's name of 20 MB, in which it halts, and one that
+    runs for ever through states with names of 2 MB."""
+    anbn = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
+    files = {"binary.ctr": random.Random(20).randbytes(20 << 20),
+             "faulty.ctr": b"(#, bb, >, =) -> (#b, -, =)\n" * 800000,
+             "oneline.ctr": b"(#, a, *, =) -> (#, +, =) " + b"x" * (20 << 20),
+             "warned.ctr": anbn + b"".join(b"(#u%d, a, *, *) -> (#u%d, -, =)\n" % (k, k) for k in range(100000)),
+             "named.ctr": b"(#, a, *, =) -> (#" + b"X" * (20 << 20) + b", +, =)\n(#, b, >, =) -> (#b, -, =)\n"}
+    # after the b's, counters moved back and forth, one more each round: no loop proof
+    up, down = b"#" + b"U" * (2 << 20), b"#" + b"D" * (2 << 20)
+    files["swing.ctr"] = anbn + b"".join(b"(%s, , %s, %s) -> (%s, %s, %s)\n" % line for line in [
+        (b"#b", b"=", b"=", up, b"=", b"="), (up, b">", b"*", up, b"-", b"+"), (up, b"=", b"*", down, b"=", b"+"),
+        (down, b"*", b">", down, b"+", b"-"), (down, b"*", b"=", up, b"=", b"=")])
+    for name, data in files.items():
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+    return files
+
+
+def huge_submissions(grade, examples, work):
+    """Every results document and feedback file of a huge submission stays
+    under 1 MB, with its diagnostics capped, and the outcome is the same in
+    every format."""
+    os.chdir(work)
+    big_submissions(work)
+    reference = os.path.join(examples, "anbn.ctr")
+    expected = {"binary.ctr": ("refused", "binary.ctr is not a text file: it holds a zero byte (byte "),
+                "faulty.ctr": ("refused", "... and 799,950 more\n"),
+                "oneline.ctr": ("refused", " bytes of the line left out)\n"),
+                "warned.ctr": ("loaded", "ctrsim-lint's remarks, which cost no points:\n"),
+                "named.ctr": ("loaded", "XXX... (20,971,268 bytes left out)\n"),
+                "swing.ctr": ("loaded", " more steps of your machine\n")}
+    for name, (load, shown) in expected.items():
+        runs = {}
+        for form in ("csv", "json", "gradescope", "prairielearn"):
+            done = subprocess.run([grade, "--reference", reference, "--format", form, "--feedback", "fb-" + form,
+                                   name], capture_output=True, timeout=60)
+            with open(os.path.join("fb-" + form, name + ".txt"), "rb") as f:
+                feedback = f.read()
+            expect(len(done.stdout) < 1 << 20 and len(feedback) < 1 << 20,
+                   "%s in %s: %d bytes, feedback of %d" % (name, form, len(done.stdout), len(feedback)))
+            runs[form] = (done.returncode, done.stdout, feedback)
+        # Without --feedback no feedback is written at all.
+        plain = subprocess.run([grade, "--reference", reference, name], capture_output=True, timeout=60)
+        expect(plain.stdout.replace(b",\r\n", b"," + name.encode() + b".txt\r\n") == runs["csv"][1],
+               "%s: the gradebook differs with --feedback: %r, %r" % (name, plain.stdout, runs["csv"][1]))
+        row = list(csv.reader(io.StringIO(runs["csv"][1].decode("latin-1"), newline="")))[1]
+        entry = json.loads(runs["json"][1])["submissions"][0]
+        gradescope, prairielearn = json.loads(runs["gradescope"][1]), json.loads(runs["prairielearn"][1])
+        expect(row[1] == entry["load"] == load and row[2] == str(entry["score"]) == str(gradescope["score"]) and
+               prairielearn["gradable"] == (load == "loaded") and
+               prairielearn["score"] == entry["score"] / entry["maximum"] and
+               len({status for status, _, _ in runs.values()}) == 1,
+               "%s: the outcome differs between formats: %r, %r, %r, %r" %
+               (name, row, {k: entry[k] for k in ("load", "score")}, gradescope["score"], prairielearn["score"]))
+        # Every count is exact; the lists hold the first 50.
+        counts = {"faulty.ctr": (800000, 0), "warned.ctr": (0, 200000)}.get(name)
+        if counts:
+            expect((entry["errors"], entry["warnings"]) == counts and row[8:10] == [str(c) for c in counts] and
+                   len(entry["diagnostics"]) == 50, "%s: counts %r, %r" % (name, row[8:11], len(entry["diagnostics"])))
+        feedback = runs["csv"][2].decode("utf-8")
+        expect(shown in feedback and gradescope["output"] == prairielearn["message"] == feedback,
+               "%s: the feedback %r" % (name, feedback[:2000]))
+        if name == "binary.ctr":
+            expect(feedback.count("\n") == 5 and prairielearn["format_errors"][1:] == [feedback.split("\n\n")[2]],
+                   "binary.ctr: not named in one line: %r" % feedback[:2000])
+
+
+def feedback_is_platform_text(grade, examples, work):
+    """The feedback file holds the text that the platforms show, byte for
+    byte: valid UTF-8, the bytes of no character escaped as \\xHH (a lone
+    byte of a byte-order mark, a carriage return), in the diagnostics,
+    ctrsim's message and the file's name."""
+    os.chdir(work)
+    anbn = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
+    files = {b"bom.ctr": b"\xef" + anbn.replace(b"\n", b"\r\n"), b"caf\xe9\r.ctr": anbn,
+             "zo\u00eb.ctr".encode(): anbn + b"(#, , =, =) -> (#0, +, =)\n"}
+    for name, data in files.items():
+        with open(name, "wb") as f:
+            f.write(data)
+        texts = []
+        for form in ("gradescope", "prairielearn"):
+            done = subprocess.run([grade, "--reference", os.path.join(examples, "anbn.ctr"), "--format", form,
+                                   "--feedback", b"fb", name], capture_output=True, timeout=60)
+            results = json.loads(done.stdout)
+            texts.append(results["output" if form == "gradescope" else "message"].encode("utf-8"))
+        listing = os.listdir(b"fb")
+        with open(os.path.join(b"fb", listing[0]), "rb") as f:
+            feedback = f.read()
+        shutil.rmtree(b"fb")
+        expect(len(listing) == 1 and texts == [feedback, feedback] and
+               not any(c < 0x20 and c != 0x0A for c in feedback) and feedback.decode("utf-8"),
+               "%r: the feedback %r is not the platforms' %r" % (name, feedback[:500], texts[0][:500]))
+        wanted = {b"bom.ctr": [b"\\xEF", b"\\x0D"], b"caf\xe9\r.ctr": [b"caf\\xE9\\x0D.ctr: 11 of 11 points\n"],
+                  "zo\u00eb.ctr".encode(): ["zo\u00eb.ctr:1:1: note: ".encode()]}[name]
+        expect(all(w in feedback for w in wanted), "%r: %r not in the feedback %r" % (name, wanted, feedback[:500]))
+
+
+def long_feedback_cut(grade, examples, work):
+    """Feedback that would run to megabytes (5,000 long tests that fail) is
+    cut after its last whole line within 256 KiB, and says how much is left
+    out."""
+    os.chdir(work)
+    files = {"all_a.ctr": b"(#, a, *, =) -> (#, =, =)\n", "none.ctr": b"(#, a, *, =) -> (#x, =, =)\n",
+             "long.tests": b"".join(b"accept " + b"a" * (1 + k % 128) + b"\n" for k in range(5000))}
+    for name, data in files.items():
+        with open(name, "wb") as f:
+            f.write(data)
+    done = subprocess.run([grade, "--reference", "all_a.ctr", "--tests", "long.tests", "--max-length", "0",
+                           "--feedback", "fb", "none.ctr"], capture_output=True, timeout=60)
+    with open("fb/none.ctr.txt", "rb") as f:
+        feedback = f.read()
+    head, _, tail = feedback[:-1].rpartition(b"\n")
+    expect(done.returncode == 1 and (256 << 10) - 300 < len(head) < 256 << 10 and
+           head.endswith(b": expected ACCEPT, got REJECT (halted in #x, c1 = 0, c2 = 0, input left)") and
+           re.fullmatch(rb"\.\.\. \([0-9,]+ more bytes of feedback left out\)", tail),
+           "long feedback: %d bytes, ending %r" % (len(feedback), feedback[-300:]))
+
+
+def hidden_lines_stay_hidden(grade, examples, work):
+    """A submission that fails a hidden line only: the feedback and the
+    platforms' message count it, and never show its string."""
+    os.chdir(work)
+    hidden = b"a" * 5 + b"b" * 5
+    files = {"visible.tests": b"accept aabb\n", "hidden.tests": b"accept " + hidden + b"\n",
+             # counts at most three a's: right on every string up to length 4
+             "short.ctr": b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =) -> (#3, +, =)\n"
+                          b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n"
+                          b"(#2, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"}
+    for name, data in files.items():
+        with open(name, "wb") as f:
+            f.write(data)
+    base = [grade, "--reference", os.path.join(examples, "anbn.ctr"), "--tests", "visible.tests", "--hidden-tests",
+            "hidden.tests", "--max-length", "4"]
+    for form, field in (("gradescope", "output"), ("prairielearn", "message")):
+        done = subprocess.run(base + ["--format", form, "--feedback", "fb-" + form, "short.ctr"],
+                              capture_output=True, timeout=60)
+        message = json.loads(done.stdout)[field].encode()
+        with open(os.path.join("fb-" + form, "short.ctr.txt"), "rb") as f:
+            feedback = f.read()
+        expect(done.returncode == 1 and message == feedback and b"1 hidden test did not pass." in feedback and
+               hidden not in feedback, "%s: the hidden line shows: %r" % (form, feedback))
+
+
 SLOW = (b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
         b"(#b, , =, =) -> (#u, =, =)\n(#u, , >, *) -> (#u, -, +)\n(#u, , =, *) -> (#d, =, +)\n"
         b"(#d, , *, >) -> (#d, +, -)\n(#d, , *, =) -> (#u, =, =)\n")
@@ -157,8 +346,9 @@ def killed_child(grade, examples, work):
     finally:
         killer.join()
     expect(run.returncode == 1 and out == (
-        b"file,load,score,maximum,passed,failed,undecided,counterexample,diagnostics\r\n"
-        b"first.ctr,loaded,11,11,11,0,0,,0\r\nslow.ctr,error,0,11,0,11,0,,0\r\nlast.ctr,loaded,11,11,11,0,0,,0\r\n")
+        b"file,load,score,maximum,passed,failed,undecided,counterexample,errors,warnings,notes,feedback\r\n"
+        b"first.ctr,loaded,11,11,11,0,0,,0,0,0,first.ctr.txt\r\nslow.ctr,error,0,11,0,11,0,,0,0,0,slow.ctr.txt\r\n"
+        b"last.ctr,loaded,11,11,11,0,0,,0,0,0,last.ctr.txt\r\n")
         and err == b"ctrsim-grade: slow.ctr: grading it was killed by signal 9 (Killed)\n",
         "killed child: status %r, %r, %r" % (run.returncode, out, err))
     with open("killed/slow.ctr.txt", "rb") as f:
@@ -233,7 +423,7 @@ def not_regular_files(grade, examples, work):
     os.mkfifo("fifo.ctr")
     os.mkdir("folder.ctr")
     done = subprocess.run([grade, "--reference", os.path.join(examples, "anbn.ctr"), "--format", "json",
-                           "fifo.ctr", "folder.ctr", "/dev/zero", "a.ctr", "missing.ctr"],
+                           "--feedback", "fb", "fifo.ctr", "folder.ctr", "/dev/zero", "a.ctr", "missing.ctr"],
                           capture_output=True, timeout=50)
     book = json.loads(done.stdout)
     rows = [(s["load"], s["message"]) for s in book["submissions"]]
@@ -243,6 +433,11 @@ def not_regular_files(grade, examples, work):
         ("refused", "/dev/zero is a character device, not a regular file"),
         ("loaded", None),
         ("refused", "Cannot open missing.ctr for reading")], "not regular files: %d, %r" % (done.returncode, rows))
+    # Not ctrsim's word: the file was never read as a description.
+    with open("fb/fifo.ctr.txt", "rb") as f:
+        text = f.read()
+    expect(text == b"fifo.ctr cannot be read: 0 of 11 points\n\nfifo.ctr is a FIFO, not a regular file\n",
+           "not regular files: the feedback %r" % text)
 
 
 def unwritable_gradebook(grade, examples, work):
@@ -275,18 +470,21 @@ def out_of_memory(grade, examples, work):
     machine = os.path.join(examples, "anbn.ctr")
     done = subprocess.run([grade, "--reference", machine, "--jobs", "2", machine, "huge.ctr", machine],
                           capture_output=True, timeout=60)
-    row = b",loaded,11,11,11,0,0,,0\r\n"
-    expect(done.returncode == 1 and done.stdout.endswith(row + b"huge.ctr,error,0,11,0,11,0,,0\r\n" + machine.encode() + row)
+    row = b",loaded,11,11,11,0,0,,0,0,0,\r\n"
+    expect(done.returncode == 1 and
+           done.stdout.endswith(row + b"huge.ctr,error,0,11,0,11,0,,0,0,0,\r\n" + machine.encode() + row)
            and done.stderr == b"ctrsim-grade: huge.ctr: grading it ran out of memory\n",
            "out of memory: status %d, %r, %r" % (done.returncode, done.stdout[-200:], done.stderr))
+
 
 
 def main():
     grade, examples = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     # The time limit first: when the pool cannot tell that a child ended,
     # every grading runs to that limit, and the checks after it would only wait.
-    checks = [time_limit, same_whatever_jobs, feedback_names, killed_child, parent_killed, not_regular_files,
-              unwritable_gradebook]
+    checks = [time_limit, same_whatever_jobs, feedback_names, spreadsheet_read_back, huge_submissions,
+              feedback_is_platform_text, long_feedback_cut, hidden_lines_stay_hidden, killed_child, parent_killed,
+              not_regular_files, unwritable_gradebook]
     # The sanitizers' shadow memory needs more address space than a grading
     # process may take, so they run without the limit.
     if "--sanitized" not in sys.argv[3:]:

@@ -126,7 +126,7 @@ CASES = [
     ("refused", {"machine.ctr": REFUSED}, {}, Ungradable(["machine.ctr:2:5: error: a symbol is one character"])),
     ("endless", {"machine.ctr": ENDLESS}, {}, Score(0, ["got no halt or loop proof within 1000000 steps"])),
     ("binary", {"machine.ctr": BINARY}, {},
-     Ungradable(["machine.ctr:1:1: error: expected '(' to begin a transition"])),
+     Ungradable(["machine.ctr is not a text file: it holds a zero byte"])),
     ("macos-zipped", {"hw/machine.ctr": ANBN, "__MACOSX/hw/._machine.ctr": APPLE_DOUBLE,
                       "__MACOSX/._hw": APPLE_DOUBLE, "__MACOSX/hw/machine.ctr": SHORT,
                       "._machine.ctr": APPLE_DOUBLE, ".hw/old.ctr": SHORT}, {},

@@ -33,7 +33,7 @@ def main():
             problems.append("ctrsim-lint: %r" % (run,))
         run = subprocess.run([os.path.join(bindir, "ctrsim-grade"), "--reference", machine, machine],
                              capture_output=True)
-        if run.returncode != 0 or not run.stdout.endswith(b",loaded,11,11,11,0,0,,0\r\n"):
+        if run.returncode != 0 or not run.stdout.endswith(b",loaded,11,11,11,0,0,,0,0,0,\r\n"):
             problems.append("ctrsim-grade: %r" % (run,))
         mandir = os.path.join(prefix, "share", "man", "man1")
         for page in ("ctrsim.1", "ctrsim-check.1", "ctrsim-dot.1", "ctrsim-lint.1", "ctrsim-grade.1"):
