@@ -68,12 +68,14 @@ CASES = [
     case("a difference on a^6 b^6 only, beyond the search", desc=machine("tests/prove/machines/anbn_but_a6b6.ctr"),
          args=REF + ("--max-length", "11", "--prove"), files={"ref.ctr": ANBN},
          stdout=b"no difference on 4095 strings up to length 11\n"
-                b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1)\n',
+                b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1); length 12,'
+                b' shortest: no shorter string differs\n',
          status=1),
     case("the proof's difference with the traces", desc=SHORT, args=REF + ("--max-length", "5", "--prove", "--trace"),
          files={"ref.ctr": ANBN},
          stdout=b"no difference on 63 strings up to length 5\n"
-                b'DIFFERENT: "aaabbb": expected ACCEPT, got REJECT (halted in #3, c1 = 3, c2 = 0, input left)\n'
+                b'DIFFERENT: "aaabbb": expected ACCEPT, got REJECT (halted in #3, c1 = 3, c2 = 0, input left); length 6,'
+                b' shortest: no shorter string differs\n'
                 b"trace on the reference ref.ctr:\n"
                 + trace("#", "aaabbb") + step("#", "aabbb", 1, 5) + step("#", "abbb", 2, 5) + step("#", "bbb", 3, 5)
                 + step("#b", "bb", 2, 6) + step("#b", "b", 1, 7) + step("#b", "", 0, 7)
@@ -94,7 +96,9 @@ CASES = [
          stdout=b"no difference on 2047 strings up to length 10\n"
                 b"UNKNOWN: no proof that m.ctr and the reference ref.ctr have the same outcome on every string over"
                 b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
-                b" the reference rejects and the description accepts\n",
+                b" the reference rejects and the description accepts; no difference found either: no string up to"
+                b" length 906 differs, nor any of 1712499 tries of strings made of runs of repeated blocks, of up to"
+                b" 2419 symbols\n",
          status=4),
     case("no proof after a difference", desc=machine("examples/an_bm_n_le_m.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
@@ -121,7 +125,7 @@ CASES = [
                 b'    <testcase classname="m.ctr" name="strings of length 1"/>\n'
                 b'    <testcase classname="m.ctr" name="every string (proof)">\n'
                 b'      <failure type="REJECT" message="&quot;aaabbb&quot;: expected ACCEPT, got REJECT (halted in #3,'
-                b' c1 = 3, c2 = 0, input left)"/>\n'
+                b' c1 = 3, c2 = 0, input left); length 6, shortest: no shorter string differs"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n',
          status=1),
     case("a certificate that holds", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
