@@ -1,8 +1,10 @@
 # ctrsim-check --prove and --check-certificate: a proof of an example against
 # a version written another way, a pair that differs only on a^6 b^6, beyond
-# the search, a description that may run for ever, a pair beyond the
-# prover's constraints, certificates valid, changed in one constraint,
-# missing a location, for the machines swapped, malformed; JSON; errors.
+# the search, pairs that differ only on strings of 15 to 2002 symbols, far
+# beyond the proof's exploration, a description that may run for ever, a
+# pair beyond the prover's constraints, certificates valid, changed in one
+# constraint, missing a location, for the machines swapped, malformed;
+# JSON; errors.
 # (tests/prove/certificates.py writes certificates and checks them again.)
 import os
 
@@ -71,6 +73,29 @@ CASES = [
                 b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1); length 12,'
                 b' shortest: no shorter string differs\n',
          status=1),
+] + [
+    # Differences far beyond the exploration: the runs' own search finds them,
+    # each the shortest.
+    case("a difference on a long string: " + name, desc=machine("tests/prove/machines/%s.ctr" % name),
+         args=REF + ("--prove",), files={"ref.ctr": machine(reference)},
+         stdout=b"no difference on %d strings up to length 10\n" % strings + b'DIFFERENT: "' + text + b'": ' + outcomes
+                + b"; length %d, shortest: no shorter string differs\n" % len(text),
+         status=1)
+    for name, reference, strings, text, outcomes in [
+        ("anbn_a12_first_b_not_counted", "examples/anbn.ctr", 2047, b"a" * 12 + b"b" * 12,
+         b"expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)"),
+        ("anbn_and_a23b24", "examples/anbn.ctr", 2047, b"a" * 23 + b"b" * 24,
+         b"expected REJECT (halted in #b, c1 = 0, c2 = 0, input left), got ACCEPT"),
+        ("anbn_but_a37b37", "examples/anbn.ctr", 2047, b"a" * 37 + b"b" * 37,
+         b"expected ACCEPT, got REJECT (halted in #b37, c1 = 0, c2 = 1)"),
+        ("anbn_up_to_1000", "examples/anbn.ctr", 2047, b"a" * 1001 + b"b" * 1001,
+         b"expected ACCEPT, got REJECT (halted in #1000, c1 = 1000, c2 = 0, input left)"),
+        ("an_mod32", "tests/prove/machines/an_mod16.ctr", 11, b"a" * 16,
+         b"expected ACCEPT, got REJECT (halted in #left, c1 = 0, c2 = 1)"),
+        ("equal_ab_surplus_in_states", "examples/equal_ab.ctr", 2047, b"aaaaaabbaabbbbb",
+         b"expected REJECT (halted in #, c1 = 1, c2 = 0), got ACCEPT"),
+    ]
+] + [
     case("the proof's difference with the traces", desc=SHORT, args=REF + ("--max-length", "5", "--prove", "--trace"),
          files={"ref.ctr": ANBN},
          stdout=b"no difference on 63 strings up to length 5\n"
