@@ -29,8 +29,8 @@
 // but the deadline, a guard, depends on the computer.
 struct DeepLimits {
     uint64_t first_work = 50000000;    // of the search by length, before the blocks are tried
-    uint64_t block_work = 1000000000;  // of the search of blocks
-    uint64_t work = 1000000000;        // of the search by length, in all
+    uint64_t block_work = 500000000;   // of the search of blocks
+    uint64_t work = 500000000;         // of the search by length, in all
     std::size_t nodes = 2000000;       // prefixes that the search by length keeps
     std::size_t longest = 1u << 16;    // symbols of a string searched by length
     double max_seconds = 60;           // for the whole search

@@ -122,8 +122,8 @@ CASES = [
                 b"UNKNOWN: no proof that m.ctr and the reference ref.ctr have the same outcome on every string over"
                 b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
                 b" the reference rejects and the description accepts; no difference found either: no string up to"
-                b" length 906 differs, nor any of 1712499 tries of strings made of runs of repeated blocks, of up to"
-                b" 2419 symbols\n",
+                b" length 715 differs, nor any of 1047316 tries of strings made of runs of repeated blocks, of up to"
+                b" 2094 symbols\n",
          status=4),
     case("no proof after a difference", desc=machine("examples/an_bm_n_le_m.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
