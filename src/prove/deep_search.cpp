@@ -41,9 +41,12 @@ DeepSearch search_deeper(const Machine& reference, const Machine& description, c
                                                std::chrono::duration<double>(limits.max_seconds));
     DeepSearch result;
     LengthSearch lengths = start_length_search(reference, description, alphabet, max_steps, limits.longest);
+    const auto go_on = [&](std::size_t max_length, uint64_t work) {
+        search_lengths(lengths, {max_length, limits.nodes, limits.width, work, deadline});
+    };
     const auto settle = [&](const std::string& found) {
         // Only the strings shorter than the one found are left to search.
-        if (!found.empty()) search_lengths(lengths, found.size() - 1, limits.nodes, limits.work, deadline);
+        if (!found.empty()) go_on(found.size() - 1, limits.work);
         if (take_lengths(result, lengths)) return;
         result.difference = found;
         result.shortest = all_shorter_agree(lengths, found.size());
@@ -52,7 +55,7 @@ DeepSearch search_deeper(const Machine& reference, const Machine& description, c
         settle(*known);
         return result;
     }
-    search_lengths(lengths, limits.longest, limits.nodes, limits.first_work, deadline);
+    go_on(limits.longest, limits.first_work);
     if (!lengths.difference) {
         const BlockSearch blocks =
             search_blocks(reference, description, alphabet, max_steps, stages, limits.block_work, deadline);
@@ -62,7 +65,7 @@ DeepSearch search_deeper(const Machine& reference, const Machine& description, c
             settle(*blocks.difference);
             return result;
         }
-        search_lengths(lengths, limits.longest, limits.nodes, limits.work, deadline);
+        go_on(limits.longest, limits.work);
     }
     take_lengths(result, lengths);
     return result;

@@ -25,15 +25,16 @@
 #include "machine/machine.h"
 #include "prove/prove.h"
 
-// The work of the runs (pair_run.h), about a nanosecond a unit. Nothing
-// but the deadline, a guard, depends on the computer.
+// The work of the runs (pair_run.h). Nothing but the deadline, a guard,
+// depends on the computer.
 struct DeepLimits {
-    uint64_t first_work = 50000000;    // of the search by length, before the blocks are tried
-    uint64_t block_work = 500000000;   // of the search of blocks
-    uint64_t work = 500000000;         // of the search by length, in all
-    std::size_t nodes = 2000000;       // prefixes that the search by length keeps
-    std::size_t longest = 1u << 16;    // symbols of a string searched by length
-    double max_seconds = 60;           // for the whole search
+    uint64_t first_work = 50000000;   // of the search by length, before the blocks are tried
+    uint64_t block_work = 500000000;  // of the search of blocks
+    uint64_t work = 500000000;        // of the search by length, in all
+    std::size_t nodes = 2000000;      // prefixes that the search by length follows, in all
+    std::size_t width = 1u << 17;     // of one length, which it holds at once
+    std::size_t longest = 1u << 16;   // symbols of a string searched by length
+    double max_seconds = 60;          // for the whole search
 };
 
 struct DeepSearch {

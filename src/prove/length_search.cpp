@@ -68,12 +68,12 @@ LengthSearch start_length_search(const Machine& reference, const Machine& descri
     return search;
 }
 
-void search_lengths(LengthSearch& search, std::size_t max_length, std::size_t max_nodes, uint64_t max_work,
-                    std::chrono::steady_clock::time_point deadline) {
+void search_lengths(LengthSearch& search, const LengthBudget& budget) {
     const std::size_t longest = search.runner.buffer.size() - 1;
-    while (!search.difference && !search.exhausted && search.length <= std::min(max_length, longest)) {
-        if (search.parent.size() + search.layer.size() * search.alphabet.size() > max_nodes ||
-            search.runner.work >= max_work || std::chrono::steady_clock::now() > deadline)
+    while (!search.difference && !search.exhausted && search.length <= std::min(budget.max_length, longest)) {
+        const std::size_t next_width = search.layer.size() * search.alphabet.size();
+        if (search.parent.size() + next_width > budget.nodes || next_width > budget.width ||
+            search.runner.work >= budget.work || std::chrono::steady_clock::now() > budget.deadline)
             return;
         std::vector<std::pair<PairRun, uint32_t>> next;
         std::unordered_set<Key, KeyHash> seen;

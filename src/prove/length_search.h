@@ -45,9 +45,15 @@ struct LengthSearch {
 LengthSearch start_length_search(const Machine& reference, const Machine& description, const std::string& alphabet,
                                  uint64_t max_steps, std::size_t longest);
 
-// Goes on through the lengths up to `max_length`, until a difference is
-// found, nothing is left to follow, following the next length could pass
-// `max_nodes` nodes in all, the work of the runs (pair_run.h) has reached
-// `max_work`, or the deadline has passed.
-void search_lengths(LengthSearch& search, std::size_t max_length, std::size_t max_nodes, uint64_t max_work,
-                    std::chrono::steady_clock::time_point deadline);
+// How far search_lengths may go.
+struct LengthBudget {
+    std::size_t max_length;  // of the strings
+    std::size_t nodes;       // in all
+    std::size_t width;       // prefixes of one length followed, which the search holds at once
+    uint64_t work;           // of the runs (pair_run.h), in all
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// Goes on through the lengths, until a difference is found, nothing is
+// left to follow, or the next length could pass the budget.
+void search_lengths(LengthSearch& search, const LengthBudget& budget);

@@ -38,14 +38,14 @@ struct PairRunner {
     uint64_t max_steps;
     std::string buffer;  // never resized once runs view it
     // The work done so far: for each run continued (a symbol fed to an
-    // undecided run, or a run ended), run_work and the steps it took, about
-    // a nanosecond each one at a time. It depends on the machines and
-    // strings alone, so a search bounded by it finds the same on every
-    // computer.
+    // undecided run, or a run ended), run_work and the steps it took. It
+    // depends on the machines and strings alone, so a search bounded by it
+    // finds the same on every computer.
     uint64_t work = 0;
 };
 
-// The work of continuing a run, besides its steps.
+// The work of continuing a run, besides its steps: it costs about as much
+// as that many steps taken one at a time.
 constexpr uint64_t run_work = 32;
 
 PairRunner pair_runner(const Machine& reference, const Machine& description, uint64_t max_steps, std::size_t longest);
