@@ -87,6 +87,7 @@ void try_from(Searcher& s, const PairRun& pair, std::size_t piece) {
     }
     if (piece % 2 == 0) {
         for (const std::string& join : s.joins) {
+            if (s.stopped) return;
             if (!fits(s, pair.length + join.size())) continue;
             PairRun next = pair;
             feed_word(s, next, join);
@@ -105,6 +106,7 @@ void try_from(Searcher& s, const PairRun& pair, std::size_t piece) {
                                   ? s.pieces[piece - 2].word
                                   : nullptr;
     for (const std::string& block : s.blocks) {
+        if (s.stopped) return;
         if (last != nullptr && *last == block) continue;
         PairRun next = pair;
         s.pieces.push_back({&block, 0});
