@@ -78,6 +78,77 @@ TEST(DeepSearch, LateDifferencesAreFoundAndShortest) {
     }
 }
 
+// A line of a description: its source state, symbol, tests of c1 and c2,
+// and its target state, actions on c1 and c2; none for a line of no move.
+struct Line {
+    std::string from, symbol, test1, test2, to, act1, act2;
+};
+
+std::vector<Line> lines_of(const std::string& text) {
+    const auto fields = [](const std::string& line, std::size_t open) {
+        std::vector<std::string> found;
+        const std::size_t close = line.find(')', open);
+        for (std::size_t start = open + 1; start <= close;) {
+            std::size_t end = std::min(line.find(',', start), close);
+            std::string field = line.substr(start, end - start);
+            field.erase(0, field.find_first_not_of(' '));
+            field.erase(field.find_last_not_of(' ') + 1);
+            found.push_back(field);
+            start = end + 1;
+        }
+        return found;
+    };
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, std::min(end, text.find("//", start)) - start);
+        const std::size_t arrow = line.find("->");
+        if (arrow == std::string::npos) continue;
+        const std::vector<std::string> from = fields(line, line.find('(')), to = fields(line, line.find('(', arrow));
+        lines.push_back({from[0], from[1], from[2], from[3], to[0], to[1], to[2]});
+    }
+    return lines;
+}
+
+std::string text_of(const std::vector<Line>& lines) {
+    std::string text;
+    for (const Line& l : lines)
+        text += "(" + l.from + ", " + l.symbol + ", " + l.test1 + ", " + l.test2 + ") -> (" + l.to + ", " + l.act1 +
+                ", " + l.act2 + ")\n";
+    return text;
+}
+
+// A description with a and b swapped, and c1 and c2.
+std::string mirrored(const std::string& text) {
+    std::vector<Line> lines = lines_of(text);
+    for (Line& l : lines) {
+        if (l.symbol == "a" || l.symbol == "b") l.symbol = l.symbol == "a" ? "b" : "a";
+        std::swap(l.test1, l.test2);
+        std::swap(l.act1, l.act2);
+    }
+    return text_of(lines);
+}
+
+// The same pairs with a and b swapped, and c1 and c2: the differences are
+// found and are the shortest, whatever the order in which prefixes come.
+TEST(DeepSearch, MirroredLateDifferences) {
+    for (const Late& pair : late) {
+        std::string reference_text, description_text;
+        ASSERT_TRUE(read_file((pair.reference ? in_examples(pair.reference) : in_machines("an_mod16.ctr")).c_str(),
+                              reference_text));
+        ASSERT_TRUE(read_file(in_machines(pair.description).c_str(), description_text));
+        const auto reference = load_text(mirrored(reference_text));
+        const auto description = load_text(mirrored(description_text));
+        ASSERT_TRUE(reference && description) << pair.description;
+        const std::string alphabet = sorted_symbols(machine_symbols(*reference) + machine_symbols(*description));
+        const DeepSearch search = search_deeper(*reference, *description, alphabet, 1000000, std::nullopt);
+        ASSERT_TRUE(search.difference) << pair.description << ": " << no_difference_words(search);
+        EXPECT_EQ(search.difference->size(), pair.shortest.size()) << pair.description;
+        EXPECT_TRUE(search.shortest) << pair.description;
+        EXPECT_TRUE(decided_apart_alone(*reference, *description, *search.difference, 1000000)) << pair.description;
+    }
+}
+
 // Without the search by length the blocks find each of them, never shorter
 // than the shortest, and nothing is claimed of the shorter strings.
 TEST(DeepSearch, BlocksAloneFindLateDifferences) {
@@ -97,37 +168,75 @@ TEST(DeepSearch, BlocksAloneFindLateDifferences) {
     }
 }
 
-// A known difference gives way to a shorter one; without the search by
-// length it is kept, not called shortest.
+// A known difference gives way to a shorter one; it is called shortest
+// exactly when the search by length has gone through every shorter length,
+// and otherwise the words say how far it went.
 TEST(DeepSearch, KnownDifferenceShortened) {
     const Machine reference = load_file(in_examples("anbn.ctr"));
     const Machine description = load_file(in_machines("anbn_a12_first_b_not_counted.ctr"));
-    const std::string longer = std::string(12, 'a') + std::string(13, 'b');  // accepted by the description alone
+    const std::string shortest = std::string(12, 'a') + std::string(12, 'b');
+    const std::string longer = shortest + "b";  // accepted by the description alone
     ASSERT_TRUE(decided_apart_alone(reference, description, longer, 1000000));
-    const DeepSearch search = search_deeper(reference, description, "ab", 1000000, longer);
-    EXPECT_EQ(search.difference, std::string(12, 'a') + std::string(12, 'b'));
-    EXPECT_TRUE(search.shortest);
+    const struct {
+        std::string known;
+        std::size_t longest;  // searched by length
+        std::string found, words;
+    } cases[] = {
+        {longer, 1u << 16, shortest, "length 24, shortest: no shorter string differs"},
+        {longer, 24, shortest, "length 24, shortest: no shorter string differs"},
+        {longer, 23, longer, "length 25; no string up to length 23 differs, the longer ones were not all checked"},
+        {shortest, 23, shortest, "length 24, shortest: no shorter string differs"},
+        {shortest, 22, shortest, "length 24; no string up to length 22 differs, the longer ones were not all checked"},
+        {longer, 0, longer, "length 25; no string up to length 0 differs, the longer ones were not all checked"},
+    };
+    for (const auto& c : cases) {
+        DeepLimits limits;
+        limits.longest = c.longest;
+        const DeepSearch search = search_deeper(reference, description, "ab", 1000000, c.known, limits);
+        ASSERT_TRUE(search.difference) << c.longest;
+        EXPECT_EQ(*search.difference, c.found) << c.longest;
+        EXPECT_EQ(difference_words(search), c.words) << c.longest;
+    }
     DeepLimits none;
     none.first_work = none.work = 0;
     const DeepSearch kept = search_deeper(reference, description, "ab", 1000000, longer, none);
     EXPECT_EQ(kept.difference, longer);
-    EXPECT_FALSE(kept.shortest);
+    EXPECT_EQ(difference_words(kept), "length 25; the shorter strings were not all checked");
 }
 
-// Random machines with moves that read nothing, loops among them, as lines.
-std::string random_line(std::mt19937& random, bool first) {
+// Random machines over `alphabet` with moves that read nothing, loops
+// among them, as lines.
+std::string random_line(std::mt19937& random, const std::string& alphabet, bool first) {
     static const char* const states[] = {"#", "#p", "#q", "#r"};
-    static const char* const symbols[] = {"a", "b", "a", "b", ""};
     static const char conditions[] = {'=', '>', '*'};
     static const char actions[] = {'+', '-', '='};
-    return std::string("(") + states[first ? 0 : random() % 4] + ", " + symbols[random() % 5] + ", " +
-           conditions[random() % 3] + ", " + conditions[random() % 3] + ") -> (" + states[random() % 4] + ", " +
-           actions[random() % 3] + ", " + actions[random() % 3] + ")\n";
+    const std::size_t symbol = random() % (alphabet.size() + 1);  // the last: none
+    const std::string read = symbol < alphabet.size() ? std::string(1, alphabet[symbol]) : "";
+    return std::string("(") + states[first ? 0 : random() % 4] + ", " + read + ", " + conditions[random() % 3] + ", " +
+           conditions[random() % 3] + ") -> (" + states[random() % 4] + ", " + actions[random() % 3] + ", " +
+           actions[random() % 3] + ")\n";
 }
 
-std::vector<std::string> random_machine(std::mt19937& random) {
-    std::vector<std::string> lines(2 + random() % 8);
-    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = random_line(random, i == 0);
+std::vector<std::string> random_machine(std::mt19937& random, const std::string& alphabet) {
+    std::vector<std::string> lines(2 + random() % (4 * alphabet.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = random_line(random, alphabet, i == 0);
+    return lines;
+}
+
+// A machine that reads every symbol in every state, by c1 zero or not, and
+// ends with a move that reads nothing: its runs go on to the end.
+std::vector<std::string> reading_machine(std::mt19937& random, const std::string& alphabet) {
+    static const char* const states[] = {"#", "#p", "#q"};
+    static const char actions[] = {'+', '-', '='};
+    std::vector<std::string> lines;
+    for (const char* from : states) {
+        for (const char symbol : alphabet)
+            for (const char test : {'=', '>'})
+                lines.push_back(std::string("(") + from + ", " + symbol + ", " + test + ", *) -> (" +
+                                states[random() % 3] + ", " + actions[random() % 3] + ", " + actions[random() % 3] +
+                                ")\n");
+        if (random() % 2 == 0) lines.push_back(std::string("(") + from + ", , *, *) -> (#end, =, -)\n");
+    }
     return lines;
 }
 
@@ -137,37 +246,81 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// Every string over {a, b} up to `length`, shortest first, in byte order.
-std::vector<std::string> strings_up_to(std::size_t length) {
+// The machine of `lines` with one line changed only while exactly `depth`
+// symbols have been read: a copy of its states for each position up to
+// `depth`, then the machine itself. It differs from the machine, if at all,
+// on strings of `depth` symbols or more, and at each length its
+// configurations are the machine's.
+std::string slipped_at(const std::vector<std::string>& lines, std::size_t depth, std::mt19937& random) {
+    const std::vector<Line> machine = lines_of(joined(lines));
+    const auto at = [](const std::string& state, std::size_t i) {
+        return i == 0 && state == "#" ? state : state + "t" + std::to_string(i);
+    };
+    const auto after = [](const std::string& state) { return state + "u"; };
+    std::vector<Line> result;
+    const std::size_t changed = random() % machine.size();
+    static const char* const actions[] = {"+", "-", "="};
+    for (std::size_t i = 0; i <= depth; ++i) {
+        for (std::size_t k = 0; k < machine.size(); ++k) {
+            Line l = machine[k];
+            const bool reads = !l.symbol.empty();
+            l.from = at(l.from, i);
+            l.to = reads && i == depth ? after(l.to) : at(l.to, i + reads);
+            if (i == depth && k == changed) (random() % 2 == 0 ? l.act1 : l.act2) = actions[random() % 3];
+            result.push_back(l);
+        }
+    }
+    for (Line l : machine) {
+        l.from = after(l.from);
+        l.to = after(l.to);
+        result.push_back(l);
+    }
+    return text_of(result);
+}
+
+// Every string over `alphabet` up to `length`, shortest first, in byte order.
+std::vector<std::string> strings_up_to(const std::string& alphabet, std::size_t length) {
     std::vector<std::string> all{""};
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].size() < length)
-            for (const char symbol : {'a', 'b'}) all.push_back(all[i] + symbol);
+            for (const char symbol : alphabet) all.push_back(all[i] + symbol);
     return all;
 }
 
-// On random pairs, against the runs on every string up to length 9: a
+struct RandomPairs {
+    std::string alphabet;
+    std::size_t checked;  // every string up to this length is run
+    int pairs;
+};
+
+class ClaimsHold : public testing::TestWithParam<RandomPairs> {};
+
+// On random pairs, against the runs on every string up to a length: a
 // difference found is one; no string differs up to the length that the
 // search says; a difference called shortest has none shorter.
-TEST(DeepSearch, ClaimsHoldOnEveryShortString) {
+TEST_P(ClaimsHold, OnEveryShortString) {
     constexpr uint64_t max_steps = 20000;
-    constexpr std::size_t checked = 9;
-    const std::vector<std::string> strings = strings_up_to(checked);
+    const std::string alphabet = GetParam().alphabet;
+    const std::size_t checked = GetParam().checked;
+    const std::vector<std::string> strings = strings_up_to(alphabet, checked);
     DeepLimits small;
     small.first_work = 200000;
     small.block_work = 400000;
     small.work = 2000000;
     std::mt19937 random(25);
-    int found = 0, shortest = 0, none = 0;
-    for (int n = 0; n < 1500; ++n) {
-        // Half the pairs a machine and the same with one line written anew.
-        const std::vector<std::string> lines = random_machine(random);
-        std::vector<std::string> other = n % 2 == 0 ? lines : random_machine(random);
-        if (n % 2 == 0) {
+    int found = 0, shortest = 0, none = 0, late = 0;
+    for (int n = 0; n < GetParam().pairs; ++n) {
+        // Two machines; a machine and the same with one line written anew;
+        // a machine and the same with a slip at one length only.
+        const std::vector<std::string> lines =
+            n % 3 == 2 ? reading_machine(random, alphabet) : random_machine(random, alphabet);
+        std::vector<std::string> other = n % 3 == 0 ? random_machine(random, alphabet) : lines;
+        if (n % 3 == 1) {
             const std::size_t i = random() % other.size();
-            other[i] = random_line(random, i == 0);
+            other[i] = random_line(random, alphabet, i == 0);
         }
-        const std::string text_a = joined(lines), text_b = joined(other);
+        const std::string text_a = joined(lines);
+        const std::string text_b = n % 3 == 2 ? slipped_at(lines, 2 + random() % (checked - 2), random) : joined(other);
         const auto a = load_text(text_a), b = load_text(text_b);
         if (!a || !b) continue;
         const auto where = [&] { return text_a + "--\n" + text_b; };
@@ -178,7 +331,7 @@ TEST(DeepSearch, ClaimsHoldOnEveryShortString) {
                 break;
             }
         }
-        const DeepSearch search = search_deeper(*a, *b, "ab", max_steps, std::nullopt, small);
+        const DeepSearch search = search_deeper(*a, *b, alphabet, max_steps, std::nullopt, small);
         if (search.agree_through && first) {
             EXPECT_GT(first->size(), *search.agree_through) << where();
         }
@@ -190,6 +343,7 @@ TEST(DeepSearch, ClaimsHoldOnEveryShortString) {
         EXPECT_TRUE(decided_apart_alone(*a, *b, *search.difference, max_steps)) << where() << *search.difference;
         if (!search.shortest) continue;
         ++shortest;
+        late += search.difference->size() >= 3;
         if (first) {
             EXPECT_EQ(search.difference->size(), first->size()) << where() << *search.difference;
         } else {
@@ -198,9 +352,15 @@ TEST(DeepSearch, ClaimsHoldOnEveryShortString) {
     }
     // Worth its time only if it sees both kinds of pairs.
     EXPECT_GT(shortest, 100);
+    EXPECT_GT(late, 20);
     EXPECT_GT(none, 100);
-    std::printf("%d pairs with a difference (%d the shortest), %d without\n", found, shortest, none);
+    std::printf("%d pairs with a difference (%d the shortest, %d of them of 3 symbols or more), %d without\n", found,
+                shortest, late, none);
 }
+
+INSTANTIATE_TEST_SUITE_P(RandomPairs, ClaimsHold,
+                         testing::Values(RandomPairs{"ab", 9, 1500}, RandomPairs{"abc", 6, 1500}),
+                         [](const testing::TestParamInfo<RandomPairs>& info) { return info.param.alphabet; });
 
 // a^n b^n with the first `depth` a's counted in states as well, and a slip
 // after exactly that many: 0, the first b is not counted; 1, one b too many
