@@ -9,10 +9,9 @@ Run as: deep_difference.py CTRSIM-CHECK ROOT [RUNS]
 """
 import os
 import re
-import statistics
-import subprocess
 import sys
-import time
+
+from prove_bench import timed
 
 MACHINES = "tests/prove/machines"
 PAIRS = [
@@ -23,15 +22,6 @@ PAIRS = [
     ("examples/anbn.ctr", "anbn_up_to_1000.ctr"),
     ("examples/equal_ab.ctr", "equal_ab_surplus_in_states.ctr"),
 ]
-
-
-def timed(command, runs):
-    times, out = [], None
-    for _ in range(runs):
-        start = time.perf_counter()
-        out = subprocess.run(command, capture_output=True, timeout=300)
-        times.append(time.perf_counter() - start)
-    return statistics.median(times), out
 
 
 def main():
