@@ -40,7 +40,8 @@ struct DeepLimits {
 struct DeepSearch {
     std::optional<std::string> difference;
     bool shortest = false;  // no shorter string differs
-    // No string up to this length differs, each decided on both machines.
+    // No string up to this length differs: every string that the search by
+    // length followed so far was decided alike on both machines.
     std::optional<std::size_t> agree_through;
     bool by_length = false;         // the search by length has gone through a length at least
     uint64_t block_tries = 0;       // strings of blocks tried
