@@ -12,6 +12,7 @@
 #include "common/read_file.h"
 #include "prove/certificate.h"
 #include "prove/check.h"
+#include "prove/deep_search.h"
 #include "prove/halting.h"
 #include "prove/prove.h"
 
@@ -51,7 +52,10 @@ void write_certificate(const char* path, const std::string& text) {
 
 ProofResult prove_for_report(const Report& report, const Machine& reference, const Machine& description) {
     const Options& options = report.options;
-    const Proof proof = prove_equivalence(reference, description, report.alphabet);
+    Proof proof = prove_equivalence(reference, description, report.alphabet);
+    const DeepSearch deep = proof.verdict == ProofVerdict::proven
+                                ? DeepSearch{}
+                                : look_deeper(reference, description, report.alphabet, options.max_steps, proof);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
             std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) + "; certificate of " +
@@ -66,17 +70,19 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
             const Outcome got = run_to_outcome(description, proof.difference, options.max_steps);
             if (!differ(expected.verdict, got.verdict))
                 return {"UNKNOWN", false,
-                        "the proof's exploration found a difference on " + quoted_bytes(proof.difference) +
+                        "the search found a difference on " + quoted_bytes(proof.difference) +
                             " that the runs of the machines do not show",
                         ""};
             const CaseResult c{0, proof.difference, false, expected, got, CaseStatus::failed};
-            return {"DIFFERENT", false, case_message(report, c), proof.difference, expected, got};
+            return {"DIFFERENT",      false,    case_message(report, c) + "; " + difference_words(deep),
+                    proof.difference, expected, got};
         }
         case ProofVerdict::unknown: break;
     }
     return {"UNKNOWN", false,
             "no proof that " + std::string(options.description) + " and the reference " + options.reference +
-                " have the same outcome on every string over " + alphabet_text(report.alphabet) + ": " + proof.reason,
+                " have the same outcome on every string over " + alphabet_text(report.alphabet) + ": " + proof.reason +
+                "; " + no_difference_words(deep),
             ""};
 }
 

@@ -4,6 +4,7 @@
 #include "grade/grading.h"
 #include "grade/item_text.h"
 #include "prove/certificate.h"
+#include "prove/deep_search.h"
 #include "prove/prove.h"
 
 ProofMark prove_submission(const Course& course, const Grade& grade) {
@@ -12,8 +13,11 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
     for (const LineMark& m : grade.lines)
         if (m.mark == Mark::failed) return {Mark::failed, "not tried: a test did not pass", {}, {}, {}};
     const std::string over = "every string over " + alphabet_text(course.alphabet);
-    const Proof proof = prove_equivalence(course.reference, grade.machine, course.alphabet);
+    Proof proof = prove_equivalence(course.reference, grade.machine, course.alphabet);
     const uint64_t max_steps = course.options.max_steps;
+    const DeepSearch deep = proof.verdict == ProofVerdict::proven
+                                ? DeepSearch{}
+                                : look_deeper(course.reference, grade.machine, course.alphabet, max_steps, proof);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
             const std::string certificate = "; certificate of " + std::to_string(proof.locations) + " locations, " +
@@ -35,10 +39,11 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
             if (!differ(mark.expected->verdict, mark.outcome->verdict))
                 return {Mark::undecided, "no proof: the proof's difference did not show in the runs", {}, {}, {}};
             mark.detail = "differs on the longer string " + quoted_bytes(proof.difference) + ": " +
-                          expected_got(course, grade, *mark.expected, *mark.outcome);
+                          expected_got(course, grade, *mark.expected, *mark.outcome) + "; " + difference_words(deep);
             return mark;
         }
         case ProofVerdict::unknown: break;
     }
-    return {Mark::undecided, "no proof for " + over + ": " + proof.reason, {}, {}, {}};
+    return {
+        Mark::undecided, "no proof for " + over + ": " + proof.reason + "; " + no_difference_words(deep), {}, {}, {}};
 }

@@ -1,7 +1,10 @@
 # ctrsim-grade --prove: one more point, for a proof that a submission has
 # the reference's outcome on every string; a submission wrong only on
 # a^6 b^6, or one that counts at most two a's, passes every length up to 2
-# and loses that point; one that may run for ever leaves it undecided.
+# and loses that point; one that may run for ever leaves it undecided. Where
+# the proof fails, a difference found far beyond the exploration (a^37 b^37,
+# a student's surplus past five climbed twice) loses the point and is the
+# counterexample.
 import os
 
 from golden import case
@@ -22,8 +25,29 @@ CLASS = {
                  b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n(#2, b, >, =) -> (#b, -, =)\n"
                  b"(#b, b, >, =) -> (#b, -, =)\n",
     "loops.ctr": machine("tests/prove/machines/anbn_loops_after_three_a.ctr"),
+    "a37b37.ctr": machine("tests/prove/machines/anbn_but_a37b37.ctr"),
 }
+A37B37 = b"a" * 37 + b"b" * 37
 ARGS = ["--reference", "{desc}", "--max-length", "2", "--prove"]
+
+
+def one_submission(name, counts, proof):
+    """The JSON gradebook of one submission of the class below, 3 of 4
+    points on the lengths up to 2, with `counts` from "failed" to the
+    counterexample and the proof's item from its result on."""
+    return (b'{\n  "reference": "m.ctr",\n  "tests": null,\n  "hidden_tests": null,\n  "alphabet": "ab",\n'
+            b'  "max_length": 2,\n  "max_steps": 1000000,\n  "all_or_nothing": false,\n  "maximum": 4,\n'
+            b'  "submissions": [\n'
+            b'    {"file": "' + name + b'", "load": "loaded", "score": 3, "maximum": 4, "passed": 3, ' + counts +
+            b',\n      "message": null,\n      "diagnostics": [],\n      "items": [\n'
+            b'        {"name": "strings of length 0", "result": "passed", "points": 1, "detail": "agrees on the 1'
+            b' string"},\n'
+            b'        {"name": "strings of length 1", "result": "passed", "points": 1, "detail": "agrees on all 2'
+            b' strings"},\n'
+            b'        {"name": "strings of length 2", "result": "passed", "points": 1, "detail": "agrees on all 4'
+            b' strings"},\n'
+            b'        {"name": "every string (proof)", "result": ' + proof + b'}\n'
+            b'      ]}\n  ]\n}\n')
 HEADER = b"file,load,score,maximum,passed,failed,undecided,counterexample,errors,warnings,notes,feedback\r\n"
 
 CASES = [
@@ -31,27 +55,28 @@ CASES = [
          stdout=HEADER + b"right.ctr,loaded,4,4,4,0,0,,0,0,0,\r\n"
                          b'a6b6.ctr,loaded,3,4,3,1,0,"""aaaaaabbbbbb""",0,0,0,\r\n'
                          b'short.ctr,loaded,3,4,3,1,0,"""aaabbb""",0,0,0,\r\n'
-                         b"loops.ctr,loaded,3,4,3,0,1,,0,0,0,\r\n",
+                         b"loops.ctr,loaded,3,4,3,0,1,,0,0,0,\r\n"
+                         b'a37b37.ctr,loaded,3,4,3,1,0,"""' + A37B37 + b'""",0,0,0,\r\n',
+         status=1),
+    case("a student's slip on a long string", desc=machine("examples/equal_ab.ctr"),
+         args=["--reference", "{desc}", "--max-length", "4", "--prove", "surplus.ctr"],
+         files={"surplus.ctr": machine("tests/prove/machines/equal_ab_surplus_in_states.ctr")},
+         stdout=HEADER + b'surplus.ctr,loaded,5,6,5,1,0,"""aaaaaabbaabbbbb""",0,0,34,\r\n', status=1),
+    case("the proof's item with a difference found by the runs", desc=ANBN,
+         args=ARGS + ["--format", "json", "a37b37.ctr"], files=CLASS,
+         stdout=one_submission(b"a37b37.ctr", b'"failed": 1, "undecided": 0, "counterexample": "' + A37B37 + b'", "errors": 0, "warnings": 0,'
+                                b' "notes": 0, "feedback": null',
+                               b'"failed", "points": 0, "detail": "differs on the longer string \\"' + A37B37 +
+                               b'\\": expected ACCEPT, got REJECT (halted in #b37, c1 = 0, c2 = 1); length 74,'
+                               b' shortest: no shorter string differs"'),
          status=1),
 ]
 CASES += [
     case("the proof's item in JSON", desc=ANBN, args=ARGS + ["--format", "json", "loops.ctr"], files=CLASS,
-         stdout=b'{\n  "reference": "m.ctr",\n  "tests": null,\n  "hidden_tests": null,\n  "alphabet": "ab",\n'
-                b'  "max_length": 2,\n  "max_steps": 1000000,\n  "all_or_nothing": false,\n  "maximum": 4,\n'
-                b'  "submissions": [\n'
-                b'    {"file": "loops.ctr", "load": "loaded", "score": 3, "maximum": 4, "passed": 3, "failed": 0,'
-                b' "undecided": 1, "counterexample": null, "errors": 0, "warnings": 0, "notes": 0,'
-                b' "feedback": null,\n      "message": null,\n      "diagnostics": [],\n'
-                b'      "items": [\n'
-                b'        {"name": "strings of length 0", "result": "passed", "points": 1, "detail": "agrees on the 1'
-                b' string"},\n'
-                b'        {"name": "strings of length 1", "result": "passed", "points": 1, "detail": "agrees on all 2'
-                b' strings"},\n'
-                b'        {"name": "strings of length 2", "result": "passed", "points": 1, "detail": "agrees on all 4'
-                b' strings"},\n'
-                b'        {"name": "every string (proof)", "result": "undecided", "points": 0, "detail": "has the'
-                b' reference\'s outcome on every string over {a, b} on which both halt, proven, but it may run for'
-                b' ever; certificate of 24 locations, 63 obligations checked by Z3"}\n'
-                b'      ]}\n  ]\n}\n',
+         stdout=one_submission(b"loops.ctr", b'"failed": 0, "undecided": 1, "counterexample": null, "errors": 0, "warnings": 0, "notes": 0,'
+                                b' "feedback": null',
+                               b'"undecided", "points": 0, "detail": "has the reference\'s outcome on every string'
+                               b' over {a, b} on which both halt, proven, but it may run for ever; certificate of 24'
+                               b' locations, 63 obligations checked by Z3"'),
          status=4),
 ]

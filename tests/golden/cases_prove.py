@@ -1,8 +1,10 @@
 # ctrsim-check --prove and --check-certificate: a proof of an example against
 # a version written another way, a pair that differs only on a^6 b^6, beyond
-# the search, a description that may run for ever, a pair beyond the
-# prover's constraints, certificates valid, changed in one constraint,
-# missing a location, for the machines swapped, malformed; JSON; errors.
+# the search, pairs that differ only on strings of 15 to 2002 symbols, far
+# beyond the proof's exploration, a description that may run for ever, a
+# pair beyond the prover's constraints, certificates valid, changed in one
+# constraint, missing a location, for the machines swapped, malformed;
+# JSON; errors.
 # (tests/prove/certificates.py writes certificates and checks them again.)
 import os
 
@@ -82,12 +84,37 @@ CASES = [
     case("a difference on a^6 b^6 only, beyond the search", desc=machine("tests/prove/machines/anbn_but_a6b6.ctr"),
          args=REF + ("--max-length", "11", "--prove"), files={"ref.ctr": ANBN},
          stdout=b"no difference on 4095 strings up to length 11\n"
-                b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1)\n',
+                b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1); length 12,'
+                b' shortest: no shorter string differs\n',
          status=1),
+] + [
+    # Differences far beyond the exploration: the runs' own search finds them,
+    # each the shortest.
+    case("a difference on a long string: " + name, desc=machine("tests/prove/machines/%s.ctr" % name),
+         args=REF + ("--prove",), files={"ref.ctr": machine(reference)},
+         stdout=b"no difference on %d strings up to length 10\n" % strings + b'DIFFERENT: "' + text + b'": ' + outcomes
+                + b"; length %d, shortest: no shorter string differs\n" % len(text),
+         status=1)
+    for name, reference, strings, text, outcomes in [
+        ("anbn_a12_first_b_not_counted", "examples/anbn.ctr", 2047, b"a" * 12 + b"b" * 12,
+         b"expected ACCEPT, got REJECT (halted in #b, c1 = 1, c2 = 0)"),
+        ("anbn_and_a23b24", "examples/anbn.ctr", 2047, b"a" * 23 + b"b" * 24,
+         b"expected REJECT (halted in #b, c1 = 0, c2 = 0, input left), got ACCEPT"),
+        ("anbn_but_a37b37", "examples/anbn.ctr", 2047, b"a" * 37 + b"b" * 37,
+         b"expected ACCEPT, got REJECT (halted in #b37, c1 = 0, c2 = 1)"),
+        ("anbn_up_to_1000", "examples/anbn.ctr", 2047, b"a" * 1001 + b"b" * 1001,
+         b"expected ACCEPT, got REJECT (halted in #1000, c1 = 1000, c2 = 0, input left)"),
+        ("an_mod32", "tests/prove/machines/an_mod16.ctr", 11, b"a" * 16,
+         b"expected ACCEPT, got REJECT (halted in #left, c1 = 0, c2 = 1)"),
+        ("equal_ab_surplus_in_states", "examples/equal_ab.ctr", 2047, b"aaaaaabbaabbbbb",
+         b"expected REJECT (halted in #, c1 = 1, c2 = 0), got ACCEPT"),
+    ]
+] + [
     case("the proof's difference with the traces", desc=SHORT, args=REF + ("--max-length", "5", "--prove", "--trace"),
          files={"ref.ctr": ANBN},
          stdout=b"no difference on 63 strings up to length 5\n"
-                b'DIFFERENT: "aaabbb": expected ACCEPT, got REJECT (halted in #3, c1 = 3, c2 = 0, input left)\n'
+                b'DIFFERENT: "aaabbb": expected ACCEPT, got REJECT (halted in #3, c1 = 3, c2 = 0, input left); length 6,'
+                b' shortest: no shorter string differs\n'
                 b"trace on the reference ref.ctr:\n"
                 + trace("#", "aaabbb") + step("#", "aabbb", 1, 5) + step("#", "abbb", 2, 5) + step("#", "bbb", 3, 5)
                 + step("#b", "bb", 2, 6) + step("#b", "b", 1, 7) + step("#b", "", 0, 7)
@@ -108,7 +135,9 @@ CASES = [
          stdout=b"no difference on 2047 strings up to length 10\n"
                 b"UNKNOWN: no proof that m.ctr and the reference ref.ctr have the same outcome on every string over"
                 b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
-                b" the reference rejects and the description accepts\n",
+                b" the reference rejects and the description accepts; no difference found either: no string up to"
+                b" length 715 differs, nor any of 1047316 tries of strings made of runs of repeated blocks, of up to"
+                b" 2094 symbols\n",
          status=4),
     case("no proof after a difference", desc=machine("examples/an_bm_n_le_m.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
@@ -135,7 +164,7 @@ CASES = [
                 b'    <testcase classname="m.ctr" name="strings of length 1"/>\n'
                 b'    <testcase classname="m.ctr" name="every string (proof)">\n'
                 b'      <failure type="REJECT" message="&quot;aaabbb&quot;: expected ACCEPT, got REJECT (halted in #3,'
-                b' c1 = 3, c2 = 0, input left)"/>\n'
+                b' c1 = 3, c2 = 0, input left); length 6, shortest: no shorter string differs"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n',
          status=1),
     case("a certificate that holds", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
