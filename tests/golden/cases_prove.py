@@ -50,6 +50,9 @@ SHORT = (b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =
          b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n(#2, b, >, =) -> (#b, -, =)\n"
          b"(#b, b, >, =) -> (#b, -, =)\n")
 
+# Reads a, or else moves to #p reading nothing; then b leads to #acc.
+READ_OR_NOT = b"(#, a, *, *) -> (#p, =, =)\n(#, , *, *) -> (#p, =, =)\n(#p, b, *, *) -> (#acc, =, =)\n"
+
 
 def step(state, unread, c1, line):
     """A trace line of ctrsim-check --trace: the line of the transition after it."""
@@ -69,6 +72,23 @@ CASES = [
          args=REF + ("--max-length", "11", "--prove"), files={"ref.ctr": ANBN},
          stdout=b"no difference on 4095 strings up to length 11\n"
                 b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1)\n',
+         status=1),
+    # On "b" the moves that read nothing reach, with one symbol read, the
+    # configuration that "a" reaches by a read: the difference is "b", not
+    # the longer "ab".
+    case("the proof's difference is the shortest", desc=READ_OR_NOT.replace(b"#acc, =", b"#acc, +"),
+         args=REF + ("--max-length", "0", "--prove"), files={"ref.ctr": READ_OR_NOT},
+         stdout=b"no difference on 1 string up to length 0\n"
+                b'DIFFERENT: "b": expected ACCEPT, got REJECT (halted in #acc, c1 = 1, c2 = 0)\n',
+         status=1),
+    # "a" and "b" reach the same configuration where the reference accepts
+    # and the description has halted with input left: the difference is "a",
+    # the first of its length, as the search gives it.
+    case("the proof's difference is the first of its length", desc=b"(#, z, *, *) -> (#, =, =)\n",
+         args=REF + ("--max-length", "0", "--prove", "--alphabet", "ab"),
+         files={"ref.ctr": b"(#, a, *, *) -> (#p, =, =)\n(#p, , *, *) -> (#x, =, =)\n(#, b, *, *) -> (#x, =, =)\n"},
+         stdout=b"no difference on 1 string up to length 0\n"
+                b'DIFFERENT: "a": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left)\n',
          status=1),
     case("the proof's difference with the traces", desc=SHORT, args=REF + ("--max-length", "5", "--prove", "--trace"),
          files={"ref.ctr": ANBN},

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -41,14 +43,23 @@ std::string alphabet_of(const Machine& a, const Machine& b) {
 
 // The product, followed along one string from configuration to
 // configuration, ends where both machines' own runs end, with their outcomes.
-Verdict product_outcome(const Product& product, const std::string& text, int machine) {
+struct ProductRun {
+    std::array<Verdict, 2> verdicts{Verdict::loop, Verdict::loop};  // loop: not ended within the steps followed
+    int64_t largest = 0;                                            // the largest counter on the way
+};
+
+ProductRun product_run(const Product& product, const std::string& text) {
+    ProductRun run;
     Location location =
         initial_locations(product)[text.empty() ? product.alphabet.size() : product.alphabet.find(text[0])];
     Point point{};
     std::size_t read = 0;
     for (int steps = 0; steps < 100000; ++steps) {
         const std::vector<Successor> next = successors(product, location);
-        if (next.empty()) return accepts(location, machine) ? Verdict::accept : Verdict::reject;
+        if (next.empty()) {
+            for (int k = 0; k < 2; ++k) run.verdicts[k] = accepts(location, k) ? Verdict::accept : Verdict::reject;
+            return run;
+        }
         const bool reads = step_of(product, location).kind == StepKind::reads;
         if (reads) ++read;
         const uint32_t at = read < text.size() ? static_cast<uint32_t>(product.alphabet.find(text[read]))
@@ -65,11 +76,12 @@ Verdict product_outcome(const Product& product, const std::string& text, int mac
             to_point = after;
         }
         EXPECT_EQ(fitting, 1) << "successors that fit the run";
-        if (fitting != 1) return Verdict::unknown;
+        if (fitting != 1) return {{Verdict::unknown, Verdict::unknown}, run.largest};
         location = to;
         point = to_point;
+        for (const int64_t x : point) run.largest = std::max(run.largest, x);
     }
-    return Verdict::loop;
+    return run;
 }
 
 TEST(Product, FollowsBothRuns) {
@@ -84,9 +96,10 @@ TEST(Product, FollowsBothRuns) {
             for (int n = 0; n < 200; ++n) {
                 std::string text(random() % 9, ' ');
                 for (char& c : text) c = alphabet[random() % alphabet.size()];
+                const ProductRun run = product_run(product, text);
                 for (int k = 0; k < 2; ++k) {
                     const Verdict own = run_to_verdict(*product.machines[k], text, 100000);
-                    EXPECT_EQ(product_outcome(product, text, k), own) << a << " " << b << " on \"" << text << "\"";
+                    EXPECT_EQ(run.verdicts[k], own) << a << " " << b << " on \"" << text << "\"";
                 }
             }
         }
@@ -284,6 +297,24 @@ std::optional<Machine> load_quietly(const std::string& text) {
     return std::move(loaded.machine);
 }
 
+// Every string over `alphabet` before `text`: the shorter ones, then those
+// of its length that come before it in the order of the alphabet.
+std::vector<std::string> strings_before(const std::string& text, const std::string& alphabet) {
+    std::vector<std::string> result{""}, layer{""};
+    for (std::size_t length = 1; length <= text.size(); ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& s : layer)
+            for (const char c : alphabet) longer.push_back(s + c);
+        layer = std::move(longer);
+        for (const std::string& s : layer) {
+            if (s == text) break;
+            result.push_back(s);
+        }
+    }
+    if (text.empty()) result.clear();
+    return result;
+}
+
 TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
     std::mt19937 random(2026);
     int proven = 0, different = 0, tried = 0, halting = 0;
@@ -307,6 +338,17 @@ TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
                       run_to_verdict(*description, proof.difference, 100000))
                 << text << "--\n"
                 << other << proof.difference;
+            // It is the first difference in the search's order, shortest
+            // first, among the strings whose product run halts within the
+            // exploration's counter bound.
+            const Product product{{&*reference, &*description}, "ab"};
+            for (const std::string& s : strings_before(proof.difference, "ab")) {
+                const ProductRun run = product_run(product, s);
+                const bool halts = run.verdicts[0] != Verdict::loop && run.verdicts[1] != Verdict::loop;
+                EXPECT_FALSE(halts && run.largest <= limits.explore.max_counter && run.verdicts[0] != run.verdicts[1])
+                    << text << "--\n"
+                    << other << "\"" << s << "\" differs before \"" << proof.difference << "\"";
+            }
         }
         if (proof.verdict != ProofVerdict::proven) continue;
         ++proven;
