@@ -50,7 +50,7 @@ Exploration explore(const Product& product, const ExploreLimits& limits) {
     // character after them; one at most when its step reads nothing.
     const auto following = [&](std::size_t i) {
         const Configuration c = nodes[i].configuration;
-        std::vector<Configuration> result;
+        std::vector<Configuration> after;
         for (const Successor& s : successors(product, c.location)) {
             Configuration d{s.to, c.counters};
             bool fits = true;
@@ -58,9 +58,9 @@ Exploration explore(const Product& product, const ExploreLimits& limits) {
                 d.counters[j] += s.change[j];
                 fits &= d.counters[j] <= limits.max_counter;
             }
-            if (fits && zeros_of(d.counters) == s.to.zeros) result.push_back(d);
+            if (fits && zeros_of(d.counters) == s.to.zeros) after.push_back(d);
         }
-        return result;
+        return after;
     };
     // The layer of a length holds the configurations where its strings
     // begin, in the order of their strings and then of the current
