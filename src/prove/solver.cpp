@@ -31,10 +31,13 @@ struct ObligationSolver::State {
         return context.bool_val(false);
     }
 
+    // One conjunction of all the constraints, rather than one nested pair
+    // for each, which costs Z3 time that grows with the square of their
+    // number.
     z3::expr conjunction(const std::vector<Constraint>& constraints, const z3::expr_vector& x) {
-        z3::expr all = context.bool_val(true);
-        for (const Constraint& c : constraints) all = all && formula(c, x);
-        return all;
+        z3::expr_vector all(context);
+        for (const Constraint& c : constraints) all.push_back(formula(c, x));
+        return z3::mk_and(all);
     }
 
     // The zero pattern of the location and the constraints; false for none.
