@@ -1,9 +1,12 @@
 #include "check/proof_run.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "check/refusal.h"
 #include "common/escape.h"
@@ -84,6 +87,23 @@ int proof_status(const ProofResult& proof) {
     const std::string_view verdict = proof.verdict;
     if (verdict == "DIFFERENT") return exit_failed;
     return verdict == "PROVEN" && proof.every_string ? exit_passed : exit_undecided;
+}
+
+void refuse_certificate_over_inputs(const Options& options) {
+    struct stat certificate;
+    if (options.certificate == nullptr || stat(options.certificate, &certificate) != 0) return;
+    const std::pair<const char*, const char*> inputs[] = {{"the reference ", options.reference},
+                                                          {"the description ", options.description},
+                                                          {"the tests file ", options.tests}};
+    for (const auto& [what, path] : inputs) {
+        struct stat input;
+        if (path == nullptr || stat(path, &input) != 0) continue;
+        if (input.st_dev != certificate.st_dev || input.st_ino != certificate.st_ino) continue;
+        const Output& err = standard_error();
+        end_with({"ctrsim-check: cannot write the certificate to " + shown_bytes(err, options.certificate) +
+                      ": it is " + what + shown_bytes(err, path) + "\n",
+                  exit_usage});
+    }
 }
 
 int check_certificate_command(const Options& options) {

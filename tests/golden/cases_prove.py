@@ -144,6 +144,16 @@ CASES = [
                 b' c1 = 3, c2 = 0, input left)"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n',
          status=1),
+    # --certificate naming an input, by its own name or another one, is
+    # refused before anything runs.
+] + [
+    case("--certificate that is the %s" % what, desc=machine("examples/rewritten/anbn.ctr"),
+         args=REF + ("t.tests", "--certificate", path), files={"ref.ctr": ANBN, "t.tests": b"accept ab\n"},
+         stderr=b"ctrsim-check: cannot write the certificate to %s: it is the %s\n" % (path.encode(), named), status=2)
+    for what, path, named in [("reference", "ref.ctr", b"reference ref.ctr"),
+                              ("description by another name", "./m.ctr", b"description m.ctr"),
+                              ("tests file", "t.tests", b"tests file t.tests")]
+] + [
     case("a certificate that holds", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
          files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE},
          stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr have the same outcome on every string"
