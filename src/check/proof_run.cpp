@@ -20,10 +20,12 @@
 
 namespace {
 
-// What a checked certificate shows, in words.
+// What a checked certificate shows, in words; the file names as a terminal
+// shows them when `terminal`.
 std::string claim(const Options& options, const std::string& alphabet, const std::array<bool, 2>& halts,
-                  const std::array<std::string, 2>& may_loop) {
-    const std::string description = options.description, reference = options.reference;
+                  const std::array<std::string, 2>& may_loop, bool terminal = false) {
+    const std::string description = shown_bytes(options.description, terminal);
+    const std::string reference = shown_bytes(options.reference, terminal);
     const std::string over = "every string over " + alphabet_text(alphabet);
     if (halts[0] && halts[1])
         return description + " and the reference " + reference + " have the same outcome on " + over +
@@ -99,9 +101,9 @@ void refuse_certificate_over_inputs(const Options& options) {
         struct stat input;
         if (path == nullptr || stat(path, &input) != 0) continue;
         if (input.st_dev != certificate.st_dev || input.st_ino != certificate.st_ino) continue;
-        const Output& err = standard_error();
-        end_with({"ctrsim-check: cannot write the certificate to " + shown_bytes(err, options.certificate) +
-                      ": it is " + what + shown_bytes(err, path) + "\n",
+        const bool terminal = standard_error().terminal;
+        end_with({"ctrsim-check: cannot write the certificate to " + shown_bytes(options.certificate, terminal) +
+                      ": it is " + what + shown_bytes(path, terminal) + "\n",
                   exit_usage});
     }
 }
@@ -111,27 +113,31 @@ int check_certificate_command(const Options& options) {
     if (reference.refusal) end_with(reference.refusal->failure);
     MachineOrRefusal description = load_or_refuse(options.description, standard_error());
     if (description.refusal) end_with(description.refusal->failure);
-    const std::string path = options.check_certificate;
+    // The file's name and bytes as each stream shows them.
+    const bool terminal = standard_error().terminal;
+    Output& out = standard_output();
+    const std::string path = shown_bytes(options.check_certificate, terminal);
     std::string text;
-    if (!read_file(path.c_str(), text))
+    if (!read_file(options.check_certificate, text))
         end_with({"ctrsim-check: cannot read " + path + ": " + std::strerror(errno) + "\n", exit_usage});
     Certificate certificate;
     std::string error;
     const std::array<const Machine*, 2> machines{&reference.machine, &description.machine};
-    if (!read_certificate(text, machines, certificate, error))
+    if (!read_certificate(text, machines, certificate, error, terminal))
         end_with({"ctrsim-check: " + path + ": " + error + "\n", exit_usage});
     const CertificateCheck check = check_certificate({machines, certificate.alphabet}, certificate);
-    Output& out = standard_output();
+    if (check.stopped) end_with({"ctrsim-check: " + path + ": refused: " + check.reason + "\n", exit_usage});
+    const std::string name = shown_bytes(options.check_certificate, out.terminal);
     if (!check.valid) {
-        out_text(out, "certificate " + path + " fails: " + check.reason + "\n");
+        out_text(out, "certificate " + name + " fails: " + check.reason + "\n");
         return exit_failed;
     }
     const std::array<HaltingProof, 2> halting = halting_proofs({machines, certificate.alphabet}, certificate);
     std::array<std::string, 2> may_loop;
     for (int k = 0; k < 2; ++k)
         if (!certificate.halts[k] && !halting[k].halts) may_loop[k] = halting[k].reason;
-    out_text(out, "certificate " + path +
-                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop) + "; " +
-                      std::to_string(check.obligations) + " obligations checked by Z3\n");
+    out_text(out, "certificate " + name +
+                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop, out.terminal) +
+                      "; " + std::to_string(check.obligations) + " obligations checked by Z3\n");
     return certificate.halts[0] && certificate.halts[1] ? exit_passed : exit_undecided;
 }

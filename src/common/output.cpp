@@ -120,10 +120,6 @@ void end_program(int status) {
     std::exit(status);
 }
 
-std::string shown_bytes(const Output& out, std::string_view bytes) {
-    return out.terminal ? terminal_text(bytes) : std::string(bytes);
-}
-
 void out_failure(Output& out, const Failure& failure) {
     out_text(out, out.terminal && !failure.on_terminal.empty() ? failure.on_terminal : failure.message);
 }

@@ -62,10 +62,6 @@ void out_int(Output& out, int64_t value);
 // The status a write error on standard output ends the program with.
 void set_write_error_status(int status);
 
-// Input bytes (a file name, a line of a file) as `out` shows them: escaped
-// on a terminal when not printable (terminal_text), elsewhere as they are.
-std::string shown_bytes(const Output& out, std::string_view bytes);
-
 // Writes a failure's message, as a terminal is shown it when `out` is one.
 void out_failure(Output& out, const Failure& failure);
 

@@ -43,7 +43,13 @@ std::string location_text(const Product& product, const Location& location);
 
 std::string certificate_text(const Product& product, const Certificate& certificate);
 
+// The most constraints a certificate may hold, all locations together: what
+// a check may be asked to take in, whatever the certificate.
+constexpr std::size_t max_certificate_constraints = 50000;
+
 // Reads a certificate for the two machines; false with the reason, "line N:
-// ...", when it is malformed.
+// ..." or one about the whole file, when it is malformed. For a terminal
+// the bytes of the certificate that the reason quotes are escaped when not
+// printable (shown_bytes).
 bool read_certificate(std::string_view text, const std::array<const Machine*, 2>& machines, Certificate& certificate,
-                      std::string& error);
+                      std::string& error, bool terminal = false);

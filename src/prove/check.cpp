@@ -1,5 +1,7 @@
 #include "prove/check.h"
 
+#include <chrono>
+
 #include "prove/halting.h"
 #include "prove/solver.h"
 
@@ -41,7 +43,7 @@ std::array<HaltingProof, 2> halting_proofs(const Product& product, const Certifi
     return proofs;
 }
 
-CertificateCheck check_certificate(const Product& product, const Certificate& certificate) {
+CertificateCheck check_certificate(const Product& product, const Certificate& certificate, double max_seconds) {
     CertificateCheck result{false, "", 0};
     if (product.alphabet != certificate.alphabet) {
         result.reason = "it is for another alphabet";
@@ -56,10 +58,21 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
         }
     }
     ObligationSolver solver;
-    const auto finish = [&](bool valid, std::string reason) {
+    solver.set_deadline(
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(max_seconds)));
+    // An obligation left without an answer at the deadline is not a
+    // failure: the check stopped.
+    const auto finish = [&](bool valid, std::string reason, Answer answer = Answer::invalid) {
         result.valid = valid;
-        result.reason = std::move(reason);
         result.obligations = solver.questions();
+        if (answer == Answer::unknown && solver.past_deadline()) {
+            result.stopped = true;
+            --result.obligations;  // the one left without an answer
+            reason = "its check stopped at the limit of " + std::to_string(static_cast<int>(max_seconds)) +
+                     " seconds, with " + std::to_string(result.obligations) + " obligations checked";
+        }
+        result.reason = std::move(reason);
         return result;
     };
     for (const Location& start : initial_locations(product)) {
@@ -68,8 +81,10 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
             return finish(false, "the start location " + location_text(product, start) + " is not listed");
         const Answer answer = solver.at_start(found->second);
         if (answer != Answer::valid)
-            return finish(false, "the constraints of " + location_text(product, start) + " do not hold at the start" +
-                                     answer_words(answer));
+            return finish(false,
+                          "the constraints of " + location_text(product, start) + " do not hold at the start" +
+                              answer_words(answer),
+                          answer);
     }
     for (const auto& [location, constraints] : certificate.invariant) {
         const Side from{&location, &constraints};
@@ -77,21 +92,24 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
         if (next.empty() && outcomes_differ(location)) {
             const Answer answer = solver.empty(from);
             if (answer != Answer::valid)
-                return finish(false, "at " + location_text(product, location) + " " +
-                                         (accepts(location, 0) ? "the reference accepts and the description rejects"
-                                                               : "the reference rejects and the description accepts") +
-                                         ", and the constraints allow it" + answer_words(answer));
+                return finish(false,
+                              "at " + location_text(product, location) + " " +
+                                  (accepts(location, 0) ? "the reference accepts and the description rejects"
+                                                        : "the reference rejects and the description accepts") +
+                                  ", and the constraints allow it" + answer_words(answer),
+                              answer);
         }
         for (const Successor& s : next) {
             const auto found = certificate.invariant.find(s.to);
             const Side to{&s.to, found == certificate.invariant.end() ? nullptr : &found->second};
             const Answer answer = solver.consecution(from, s.change, to);
             if (answer != Answer::valid)
-                return finish(
-                    false, move_words(product, location) + " leads from " + location_text(product, location) + " to " +
-                               location_text(product, s.to) +
-                               (to.constraints == nullptr ? ", which is not listed" : " outside its constraints") +
-                               answer_words(answer));
+                return finish(false,
+                              move_words(product, location) + " leads from " + location_text(product, location) +
+                                  " to " + location_text(product, s.to) +
+                                  (to.constraints == nullptr ? ", which is not listed" : " outside its constraints") +
+                                  answer_words(answer),
+                              answer);
         }
     }
     return finish(true, "");

@@ -20,11 +20,16 @@
 
 struct CertificateCheck {
     bool valid;
-    std::string reason;  // when not valid: the first obligation that fails
+    std::string reason;  // when not valid: the first obligation that fails, or the limit reached
     std::size_t obligations = 0;
+    bool stopped = false;  // at the time limit, neither shown to hold nor to fail
 };
 
-CertificateCheck check_certificate(const Product& product, const Certificate& certificate);
+// The longest a check may take, whatever the certificate holds.
+constexpr double certificate_check_seconds = 60;
+
+CertificateCheck check_certificate(const Product& product, const Certificate& certificate,
+                                   double max_seconds = certificate_check_seconds);
 
 // Whether each machine halts on every string (halting.h). When the graphs
 // of both machines, cut down to the states and zero patterns of the listed

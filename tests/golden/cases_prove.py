@@ -179,6 +179,33 @@ CASES = [
     case("a malformed certificate", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
          files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"c1 - d2 = 0", b"c1 - d3 = 0", 1)},
          stderr=b"ctrsim-check: cert.txt: line 10: not a constraint: c1 - d3 = 0\n", status=2),
+    case("an empty certificate", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES, "cert.txt": b""},
+         stderr=b"ctrsim-check: cert.txt: the file is empty\n", status=2),
+    case("a certificate with CRLF line ends", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"\n", b"\r\n")},
+         stderr=b"ctrsim-check: cert.txt: line 1: the line ends with a carriage return: the file has CRLF (Windows)"
+                b" line ends; write it with LF line ends\n",
+         status=2),
+    case("a certificate past the limit of constraints", desc=machine("examples/rewritten/parentheses.ctr"),
+         args=CHECK,
+         files={"ref.ctr": PARENTHESES,
+                "cert.txt": CERTIFICATE.replace(b"  c1 - d2 = 0\n", b"  c1 - d2 = 0\n" + b"  c1 - d2 >= 0\n" * 50000, 1)},
+         stderr=b"ctrsim-check: cert.txt: line 50010: more than 50000 constraints, the most a certificate may hold\n",
+         status=2),
+    case("a certificate of comments alone", desc=PARENTHESES, args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": b"// nothing\n"},
+         stderr=b'ctrsim-check: cert.txt: the file has no line "certificate ctrsim 1"\n', status=2),
+] + [
+    # A certificate checked against machines it is not for: the state that
+    # one of them lacks is named, and which machine lacks it.
+    case("a certificate for other machines: the %s" % which, desc=machine(desc), args=CHECK,
+         files={"ref.ctr": machine(ref),
+                "cert.txt": b"certificate ctrsim 1\nalphabet a b\nlocation %s a c1=0 c2=0 d1=0 d2=0\n" % states},
+         stderr=b"ctrsim-check: cert.txt: line 3: not a location: the %s has no state #again\n" % which.encode(),
+         status=2)
+    for which, ref, desc, states in [("description", "examples/anb2n.ctr", "examples/rewritten/anbn.ctr", b"# #again"),
+                                     ("reference", "examples/rewritten/anbn.ctr", "examples/anb2n.ctr", b"#again #")]
+] + [
     case("a certificate that cannot be read", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES},
          stderr=b"ctrsim-check: cannot read cert.txt: No such file or directory\n", status=2),
     case("a certificate for a description that does not load", desc=b"(#, a, *, *) -> (#, +, =)\n(#, a, *, *) -> (#b, +, =)\n",

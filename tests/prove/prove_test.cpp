@@ -200,6 +200,25 @@ TEST(Prove, EditedCertificateFails) {
     EXPECT_TRUE(check_certificate(product, certificate).valid);
 }
 
+// A check that reaches its time limit stops, neither holding nor failing,
+// and says so; with time enough the same certificate holds.
+TEST(Certificate, CheckStopsAtItsTimeLimit) {
+    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
+    const Product product{{&reference, &description}, "ab"};
+    const Proof proof = prove_equivalence(reference, description, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    const CertificateCheck stopped = check_certificate(product, certificate, 0);
+    EXPECT_FALSE(stopped.valid);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.reason, "its check stopped at the limit of 0 seconds, with 0 obligations checked");
+    const CertificateCheck held = check_certificate(product, certificate);
+    EXPECT_TRUE(held.valid) << held.reason;
+    EXPECT_FALSE(held.stopped);
+}
+
 // The text of a certificate reads back as written; malformed lines are refused with their number.
 TEST(Certificate, Text) {
     const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
@@ -216,7 +235,17 @@ TEST(Certificate, Text) {
         {"certificate ctrsim 2\n", "line 1: expected \"certificate ctrsim 1\""},
         {"certificate ctrsim 1\nalphabet a a\n", "line 2: a symbol twice: a"},
         {"certificate ctrsim 1\nalphabet a\nlocation # #nowhere a c1=0 c2=0 d1=0 d2=0\n",
-         "line 3: not a location: location # #nowhere a c1=0 c2=0 d1=0 d2=0"},
+         "line 3: not a location: the description has no state #nowhere"},
+        {"certificate ctrsim 1\nalphabet a\nlocation #nowhere # a c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: the reference has no state #nowhere"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # b c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: the alphabet has no symbol b"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # ab c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: not a symbol: ab"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=1 d1=0 d2=0\n",
+         "line 3: not a location: expected c2=0 or c2>0, not c2=1"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0\n",
+         "line 3: not a location: location # # a c1=0 c2=0 d1=0"},
         {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = 1 mod 1\n",
          "line 4: not a constraint: c1 = 1 mod 1"},
         {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 + c1 = 0\n",
@@ -225,6 +254,15 @@ TEST(Certificate, Text) {
         {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\nlocation # # a c1=0 c2=0 d1=0 d2=0\n",
          "line 4: a location twice"},
         {"certificate ctrsim 1\nalphabet a", "line 2: the last line has no newline"},
+        {"", "the file is empty"},
+        {"// a comment\n\n", "the file has no line \"certificate ctrsim 1\""},
+        {"certificate ctrsim 1\n", "the file has no alphabet line"},
+        {"// a comment\r\ncertificate ctrsim 1\r\n",
+         "line 1: the line ends with a carriage return: the file has CRLF (Windows) line ends; write it with LF line "
+         "ends"},
+        {"certificate ctrsim 1\nalphabet a\r\n",
+         "line 2: the line ends with a carriage return: the file has CRLF (Windows) line ends; write it with LF line "
+         "ends"},
     };
     for (const auto& m : malformed) {
         EXPECT_FALSE(read_certificate(m.text, {&reference, &description}, certificate, error)) << m.text;
@@ -238,6 +276,35 @@ TEST(Certificate, Text) {
     ASSERT_TRUE(read_certificate(escaped.certificate, {&reference, &description}, certificate, error)) << error;
     EXPECT_EQ(certificate.alphabet, odd);
     EXPECT_EQ(certificate_text({{&reference, &description}, odd}, certificate), escaped.certificate);
+    // The certificate's bytes that a reason quotes, escaped for a terminal
+    // when they are not printable, and only then.
+    const struct {
+        const char* text;
+        bool terminal;
+        std::string error;
+    } quoted[] = {
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = \x1b[2J\n", true,
+         "line 4: not a constraint: c1 = \\x1B[2J"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = \x1b[2J\n", false,
+         "line 4: not a constraint: c1 = \x1b[2J"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # #\xe9 a c1=0 c2=0 d1=0 d2=0\n", true,
+         "line 3: not a location: the description has no state #\\xE9"},
+        {"certificate ctrsim 1\nalphabet a \"\x7f\n", true, "line 2: not a symbol: \\\"\\x7F"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a \"c1=0 c2=0 d1=0 d2=0\n", true,
+         "line 3: not a location: expected c1=0 or c1>0, not \"c1=0"},
+    };
+    for (const auto& q : quoted) {
+        EXPECT_FALSE(read_certificate(q.text, {&reference, &description}, certificate, error, q.terminal)) << q.text;
+        EXPECT_EQ(error, q.error);
+    }
+    // At most max_certificate_constraints constraints, all locations together.
+    std::string many = "certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n";
+    for (std::size_t i = 0; i < max_certificate_constraints; ++i) many += "  c1 = 0\n";
+    EXPECT_TRUE(read_certificate(many, {&reference, &description}, certificate, error)) << error;
+    EXPECT_FALSE(read_certificate(many + "location # # end c1=0 c2=0 d1=0 d2=0\n  c1 = 0\n", {&reference, &description},
+                                  certificate, error));
+    EXPECT_EQ(error, "line " + std::to_string(max_certificate_constraints + 5) + ": more than " +
+                         std::to_string(max_certificate_constraints) + " constraints, the most a certificate may hold");
     for (const char* text : {"c1 - 2*d2 = 0", "-c1 + d1 >= -3", "c2 = 1 mod 2", "0 = 0", "-2*c2 - d2 >= 1"}) {
         const auto constraint = parse_constraint(text);
         ASSERT_TRUE(constraint) << text;
