@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "check/outcome_text.h"
 #include "check/refusal.h"
 #include "common/escape.h"
 #include "common/exit_status.h"
@@ -40,6 +41,12 @@ std::string claim(const Options& options, const std::string& alphabet, const std
     return text;
 }
 
+// "60 obligations checked by Z3", or for pairs of states "36 moves compared".
+std::string checked_words(std::size_t obligations, bool paired) {
+    return paired ? counted(obligations, "move", "moves") + " compared"
+                  : std::to_string(obligations) + " obligations checked by Z3";
+}
+
 std::string certificate_header(const Options& options) {
     return "// ctrsim-check certificate for the reference " + escape_bytes(options.reference) + " and " +
            escape_bytes(options.description) + "\n";
@@ -59,9 +66,11 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
     const Proof proof = prove_equivalence(reference, description, report.alphabet);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
-            std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) + "; certificate of " +
-                                  std::to_string(proof.locations) + " locations, " + std::to_string(proof.obligations) +
-                                  " obligations checked by Z3";
+            const std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) +
+                                        "; certificate of " +
+                                        (proof.paired ? counted(proof.locations, "pair", "pairs") + " of states, "
+                                                      : std::to_string(proof.locations) + " locations, ") +
+                                        checked_words(proof.obligations, proof.paired);
             if (options.certificate)
                 write_certificate(options.certificate, certificate_header(options) + proof.certificate);
             return {"PROVEN", proof.halts[0] && proof.halts[1], message, ""};
@@ -138,6 +147,6 @@ int check_certificate_command(const Options& options) {
         if (!certificate.halts[k] && !halting[k].halts) may_loop[k] = halting[k].reason;
     out_text(out, "certificate " + name +
                       " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop, out.terminal) +
-                      "; " + std::to_string(check.obligations) + " obligations checked by Z3\n");
+                      "; " + checked_words(check.obligations, !certificate.pairs.empty()) + "\n");
     return certificate.halts[0] && certificate.halts[1] ? exit_passed : exit_undecided;
 }

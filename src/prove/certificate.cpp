@@ -20,6 +20,8 @@ int parse_symbol(std::string_view word) {
 
 using Names = std::unordered_map<std::string_view, int32_t>;
 
+const char* const machine_words[2] = {"the reference", "the description"};
+
 Names names_of(const Machine& machine) {
     Names names;
     for (int32_t s = 0; s < machine.num_states; ++s) names.emplace(state_name(machine, s), s);
@@ -32,7 +34,6 @@ Names names_of(const Machine& machine) {
 template <typename Shown>
 std::string parse_location(const std::vector<std::string_view>& w, const std::array<Names, 2>& names,
                            const std::string& alphabet, Shown shown, Location& location) {
-    static const char* const machine_words[2] = {"the reference", "the description"};
     for (int k = 0; k < 2; ++k) {
         if (w[1 + k] == "halted") {
             location.state[k] = halted;
@@ -100,6 +101,7 @@ std::string certificate_text(const Product& product, const Certificate& certific
     text += "\n";
     if (certificate.halts[0]) text += "halts reference\n";
     if (certificate.halts[1]) text += "halts description\n";
+    for (const StatePair& pair : certificate.pairs) text += "pair " + pair_text(product, pair) + "\n";
     for (const auto& [location, constraints] : certificate.invariant) {
         text += "location ";
         text += location_text(product, location);
@@ -173,11 +175,27 @@ bool read_certificate(std::string_view text, const std::array<const Machine*, 2>
             continue;
         }
         if (w.size() == 2 && w[0] == "halts" && (w[1] == "reference" || w[1] == "description")) {
-            if (current != nullptr) return fail("a halts line after the locations");
+            if (current != nullptr || !certificate.pairs.empty())
+                return fail("a halts line after the locations or pairs");
             certificate.halts[w[1] == "reference" ? 0 : 1] = true;
             continue;
         }
+        if (!w.empty() && w[0] == "pair") {
+            if (w.size() != 3) return fail("not a pair of states: " + shown(line));
+            if (current != nullptr) return fail("a pair of states among locations");
+            StatePair pair{};
+            for (int k = 0; k < 2; ++k) {
+                const auto found = names[k].find(w[1 + k]);
+                if (found == names[k].end())
+                    return fail("not a pair of states: " + std::string(machine_words[k]) + " has no state " +
+                                shown(w[1 + k]));
+                pair[k] = found->second;
+            }
+            if (!certificate.pairs.insert(pair).second) return fail("a pair twice");
+            continue;
+        }
         if (w.size() != 8 || w[0] != "location") return fail("not a location: " + shown(line));
+        if (!certificate.pairs.empty()) return fail("a location among pairs of states");
         Location location{};
         const std::string wrong = parse_location(w, names, certificate.alphabet, shown, location);
         if (!wrong.empty()) return fail("not a location: " + wrong);

@@ -15,6 +15,11 @@
 // left), the current character (a symbol, or "end"), and which counters are
 // zero; the indented lines under it are the constraints that hold there.
 // Every location not listed is claimed unreachable.
+//
+// Or, instead of locations, pairs of states that make the same moves
+// (pairs.h), one a line:
+//
+//   pair #b #xb
 #pragma once
 
 #include <array>
@@ -24,12 +29,14 @@
 #include <vector>
 
 #include "prove/constraint.h"
+#include "prove/pairs.h"
 #include "prove/product.h"
 
 struct Certificate {
     std::string alphabet;
     std::array<bool, 2> halts{};  // reference, description
     std::map<Location, std::vector<Constraint>> invariant;
+    std::set<StatePair> pairs;  // when not empty, there are no locations
 };
 
 // A symbol as the certificate and the reports write it.

@@ -20,9 +20,12 @@ std::string move_words(const Product& product, const Location& location) {
            (at_end(product, location) ? std::string("the end") : symbol_text(product.alphabet[location.at]));
 }
 
-// The states and zero patterns of machine k in the listed locations.
+// The states and zero patterns of machine k in the listed locations, or its
+// states in the listed pairs with any zero pattern.
 std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine) {
     std::set<HaltingNode> nodes;
+    for (const StatePair& pair : certificate.pairs)
+        for (int zeros = 0; zeros < 4; ++zeros) nodes.insert({pair[machine], zeros});
     for (const auto& entry : certificate.invariant) {
         const Location& location = entry.first;
         if (location.state[machine] == halted) continue;
@@ -30,6 +33,33 @@ std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine) 
                       (is_zero(location, 2 * machine) ? 2 : 0) | (is_zero(location, 2 * machine + 1) ? 1 : 0)});
     }
     return nodes;
+}
+
+// A certificate of pairs of states: the start states are a pair, and from
+// every pair the machines make the same moves, to pairs listed.
+CertificateCheck check_pairs(const Product& product, const Certificate& certificate) {
+    CertificateCheck result{false, "", 0};
+    const StatePair start{product.machines[0]->start_state, product.machines[1]->start_state};
+    if (!certificate.pairs.contains(start)) {
+        result.reason = "the start states " + pair_text(product, start) + " are not a pair listed";
+        return result;
+    }
+    for (const StatePair& pair : certificate.pairs) {
+        const PairedMoves moves = paired_moves(product, pair);
+        result.obligations += moves.compared;
+        if (!moves.disagreement.empty()) {
+            result.reason = moves.disagreement;
+            return result;
+        }
+        for (const StatePair& next : moves.next) {
+            if (certificate.pairs.contains(next)) continue;
+            result.reason = "the pair " + pair_text(product, pair) + " leads to " + pair_text(product, next) +
+                            ", which is not listed";
+            return result;
+        }
+    }
+    result.valid = true;
+    return result;
 }
 
 }  // namespace
@@ -57,6 +87,7 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
             return result;
         }
     }
+    if (!certificate.pairs.empty()) return check_pairs(product, certificate);
     ObligationSolver solver;
     solver.set_deadline(
         std::chrono::steady_clock::now() +

@@ -1,4 +1,7 @@
-// Checking a certificate against two machines. It is valid when:
+// Checking a certificate against two machines. A certificate of pairs of
+// states is valid when the start states are a pair and the machines make
+// the same moves from every pair, to pairs listed (pairs.h). One of
+// locations is valid when:
 // - every location where a run starts is listed, and its constraints hold
 //   with all counters zero;
 // - from every listed location, each product step leads to a listed
@@ -20,9 +23,9 @@
 
 struct CertificateCheck {
     bool valid;
-    std::string reason;  // when not valid: the first obligation that fails, or the limit reached
-    std::size_t obligations = 0;
-    bool stopped = false;  // at the time limit, neither shown to hold nor to fail
+    std::string reason;           // when not valid: the first obligation that fails, or the limit reached
+    std::size_t obligations = 0;  // checked by Z3; for pairs of states, the moves compared
+    bool stopped = false;         // at the time limit, neither shown to hold nor to fail
 };
 
 // The longest a check may take, whatever the certificate holds.

@@ -53,6 +53,17 @@ SHORT = (b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =
 # Reads a, or else moves to #p reading nothing; then b leads to #acc.
 READ_OR_NOT = b"(#, a, *, *) -> (#p, =, =)\n(#, , *, *) -> (#p, =, =)\n(#p, b, *, *) -> (#acc, =, =)\n"
 
+# tests/prove/machines/an_bm_m_le_3n_counting_both.ctr with its states
+# renamed, and the certificate of the pairs of states that make the same
+# moves.
+COUNTING_BOTH = machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr")
+RENAMED = COUNTING_BOTH
+for name in (b"#b", b"#p1", b"#p2", b"#rest"):
+    RENAMED = RENAMED.replace(name + b",", b"#renamed_" + name[1:] + b",")
+PAIRS = (b"// ctrsim-check certificate for the reference ref.ctr and m.ctr\ncertificate ctrsim 1\nalphabet a b\n"
+         b"halts reference\nhalts description\npair # #\npair #b #renamed_b\npair #p1 #renamed_p1\n"
+         b"pair #p2 #renamed_p2\npair #rest #renamed_rest\n")
+
 
 def step(state, unread, c1, line):
     """A trace line of ctrsim-check --trace: the line of the transition after it."""
@@ -116,6 +127,30 @@ CASES = [
                 b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
                 b" the reference rejects and the description accepts\n",
          status=4),
+    # Its invariant against itself is beyond the prover's forms, as the
+    # reference takes its moves that read nothing before the description:
+    # the pairs of states prove it.
+    case("a machine against a copy with its states renamed", desc=RENAMED, args=REF + ("--prove",),
+         files={"ref.ctr": COUNTING_BOTH},
+         stdout=b"no difference on 2047 strings up to length 10\n"
+                b"PROVEN: m.ctr and the reference ref.ctr" + SAME +
+                b"; certificate of 5 pairs of states, 60 moves compared\n"),
+    case("a certificate of pairs of states that holds", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS},
+         stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr" + SAME + b"; 60 moves compared\n"),
+    case("a certificate of pairs of states without one", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS.replace(b"pair #p2 #renamed_p2\n", b"")},
+         stdout=b"certificate cert.txt fails: the pair #p1 #renamed_p1 leads to #p2 #renamed_p2, which is not listed\n",
+         status=1),
+    case("a certificate of pairs of states whose moves differ", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH,
+                "cert.txt": PAIRS.replace(b"pair # #\n", b"pair # #\npair #b #renamed_rest\n")},
+         stdout=b"certificate cert.txt fails: the reference in #b and the description in #renamed_rest make"
+                b" different moves at a with c1>0 c2>0\n",
+         status=1),
+    case("a certificate of pairs of states and locations", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS + b"location # # a c1=0 c2=0 d1=0 d2=0\n"},
+         stderr=b"ctrsim-check: cert.txt: line 11: a location among pairs of states\n", status=2),
     case("no proof after a difference", desc=machine("examples/an_bm_n_le_m.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
          stdout=b'"b": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n', status=1),

@@ -16,7 +16,10 @@ PAIRS = [("examples/%s.ctr" % name, "examples/rewritten/%s.ctr" % name, alphabet
                                 ("an_bm_n_le_m", None), ("equal_ab", None), ("even_a", "ab"), ("doubling", None)]]
 PAIRS += [("examples/anbn.ctr", "tests/prove/machines/anbn_by_twos.ctr", None),
           ("examples/anbn.ctr", "tests/prove/machines/anbn_counts_down_by_rounds.ctr", None),
-          ("examples/equal_ab.ctr", "tests/prove/machines/equal_ab_swapped.ctr", None)]
+          ("examples/equal_ab.ctr", "tests/prove/machines/equal_ab_swapped.ctr", None),
+          # proven by the pairs of states that make the same moves
+          ("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr",
+           "tests/prove/machines/an_bm_m_le_3n_counting_both.ctr", None)]
 
 
 def run(program, *args):

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,6 +22,7 @@
 #include "prove/certificate.h"
 #include "prove/check.h"
 #include "prove/explore.h"
+#include "prove/pairs.h"
 #include "reader/load.h"
 
 namespace {
@@ -31,6 +34,14 @@ Machine load(const std::string& path) {
     Output sink = string_output(ignored);
     Loaded loaded = load_from_bytes(bytes, {&sink, &sink, false});
     EXPECT_FALSE(loaded.failure) << path;
+    return std::move(loaded.machine);
+}
+
+std::optional<Machine> load_quietly(const std::string& text) {
+    std::string ignored;
+    Output sink = string_output(ignored);
+    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
+    if (loaded.failure) return std::nullopt;
     return std::move(loaded.machine);
 }
 
@@ -153,6 +164,127 @@ TEST(Prove, PairsOfMachines) {
         const CertificateCheck check = check_certificate({{&reference, &description}, alphabet}, certificate);
         EXPECT_TRUE(check.valid) << pair.description << ": " << check.reason;
     }
+}
+
+// The text of a description with every state but the start one renamed:
+// #b becomes #renamed_b.
+std::string renamed(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if (text[i] == '#' && i + 1 < text.size() &&
+            (std::isalnum(static_cast<unsigned char>(text[i + 1])) != 0 || text[i + 1] == '_'))
+            result += "renamed_";
+    }
+    return result;
+}
+
+// A machine against itself and against a copy with its states renamed is
+// proven, whatever invariant the product's interleaving of their moves
+// would need (an_bm_m_le_3n_counting_both needs one beyond the prover's
+// forms), and the certificate passes the check on its own.
+TEST(Prove, MachinesAgainstThemselves) {
+    const std::string files[] = {example("anbn.ctr"),
+                                 example("anb2n.ctr"),
+                                 example("anbncn.ctr"),
+                                 example("doubling.ctr"),
+                                 example("equal_ab.ctr"),
+                                 example("parentheses.ctr"),
+                                 example("rewritten/anb2n.ctr"),
+                                 example("rewritten/doubling.ctr"),
+                                 example("wrong_on_purpose/anb2n_keeps_c1.ctr"),
+                                 test_machine("an_bm_m_le_3n.ctr"),
+                                 test_machine("an_bm_m_le_3n_counting_both.ctr"),
+                                 test_machine("an_bm_n_le_m_counting_both.ctr"),
+                                 test_machine("anbn_counts_down_by_rounds.ctr"),
+                                 test_machine("anbn_loops_after_three_a.ctr"),
+                                 test_machine("anbn_with_unreachable_loop.ctr")};
+    for (const std::string& file : files) {
+        std::string text;
+        ASSERT_TRUE(read_file(file.c_str(), text)) << file;
+        const Machine reference = load(file);
+        for (const std::string& copy : {text, renamed(text)}) {
+            const std::optional<Machine> description = load_quietly(copy);
+            ASSERT_TRUE(description) << copy;
+            const std::string alphabet = alphabet_of(reference, *description);
+            const Proof proof = prove_equivalence(reference, *description, alphabet);
+            EXPECT_EQ(proof.verdict, ProofVerdict::proven) << file << ": " << proof.reason;
+            if (proof.verdict != ProofVerdict::proven) continue;
+            EXPECT_EQ(proof.halts[0], proof.halts[1]) << file;
+            Certificate certificate;
+            std::string error;
+            ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &*description}, certificate, error)) << error;
+            const CertificateCheck check = check_certificate({{&reference, &*description}, alphabet}, certificate);
+            EXPECT_TRUE(check.valid) << file << ": " << check.reason;
+        }
+    }
+}
+
+int32_t state_named(const Machine& machine, std::string_view name) {
+    for (int32_t s = 0; s < machine.num_states; ++s)
+        if (state_name(machine, s) == name) return s;
+    ADD_FAILURE() << "no state " << name;
+    return 0;
+}
+
+// A certificate of pairs of states fails when a pair is missing or the
+// start states are not a pair; the moves of a pair that disagree are named;
+// a machine and a copy that differs in one move have no pairs at all.
+TEST(Certificate, PairsOfStates) {
+    std::string text;
+    ASSERT_TRUE(read_file(test_machine("an_bm_m_le_3n_counting_both.ctr").c_str(), text));
+    const Machine reference = load(test_machine("an_bm_m_le_3n_counting_both.ctr"));
+    const std::optional<Machine> copy = load_quietly(renamed(text));
+    ASSERT_TRUE(copy);
+    const Product product{{&reference, &*copy}, "ab"};
+    const Proof proof = prove_equivalence(reference, *copy, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    ASSERT_TRUE(proof.paired);
+    EXPECT_NE(proof.certificate.find("\npair #p1 #renamed_p1\n"), std::string::npos) << proof.certificate;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    EXPECT_EQ(certificate_text(product, certificate), proof.certificate);
+    ASSERT_TRUE(check_certificate(product, certificate).valid);
+    const auto pair = [&](std::string_view a, std::string_view b) {
+        return StatePair{state_named(reference, a), state_named(*copy, b)};
+    };
+    const struct {
+        StatePair out;
+        const char* reason;
+    } missing[] = {
+        {pair("#b", "#renamed_b"), "the pair # # leads to #b #renamed_b, which is not listed"},
+        {pair("#", "#"), "the start states # # are not a pair listed"},
+    };
+    for (const auto& m : missing) {
+        Certificate edited = certificate;
+        ASSERT_EQ(edited.pairs.erase(m.out), 1u);
+        const CertificateCheck check = check_certificate(product, edited);
+        EXPECT_FALSE(check.valid);
+        EXPECT_EQ(check.reason, m.reason);
+    }
+    const struct {
+        StatePair pair;
+        const char* disagreement;
+    } disagreeing[] = {
+        {pair("#b", "#renamed_rest"),
+         "the reference in #b and the description in #renamed_rest make different moves at a with c1>0 c2>0"},
+        {pair("#", "#renamed_b"),
+         "the description in #renamed_b moves where the reference in # halts at a with c1>0 c2>0"},
+        {pair("#p1", "#renamed_b"),
+         "the reference in #p1 and the description in #renamed_b make different moves at a with c1>0 c2>0"},
+    };
+    for (const auto& d : disagreeing) EXPECT_EQ(paired_moves(product, d.pair).disagreement, d.disagreement);
+    Certificate edited = certificate;
+    edited.pairs.insert(pair("#b", "#renamed_rest"));
+    EXPECT_FALSE(check_certificate(product, edited).valid);
+    // One move changed: (#p2, , *, >) -> (#b, =, -) lowers c1 too.
+    const std::size_t at = text.find("(#p2, , *, >) -> (#b, =, -)");
+    ASSERT_NE(at, std::string::npos);
+    const std::optional<Machine> changed = load_quietly(text.substr(0, at) + "(#p2, , *, >) -> (#b, -, -)" +
+                                                        text.substr(at + std::strlen("(#p2, , *, >) -> (#b, =, -)")));
+    ASSERT_TRUE(changed);
+    EXPECT_FALSE(same_moves({{&reference, &*changed}, "ab"}));
 }
 
 // A difference beyond the exploration's reach is never proven away: with
@@ -354,14 +486,6 @@ std::string changed(const std::string& text, std::mt19937& random) {
         result[at] = group[random() % 3];
         return result;
     }
-}
-
-std::optional<Machine> load_quietly(const std::string& text) {
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
-    if (loaded.failure) return std::nullopt;
-    return std::move(loaded.machine);
 }
 
 // Every string over `alphabet` before `text`: the shorter ones, then those
