@@ -300,16 +300,23 @@ TEST(Prove, DifferenceBeyondTheExplorationIsNotProven) {
     }
 }
 
+// The certificate of the proof that the product's machines are
+// equivalent, read back.
+Certificate proven_certificate(const Product& product) {
+    const Proof proof = prove_equivalence(*product.machines[0], *product.machines[1], product.alphabet);
+    EXPECT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    EXPECT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    return certificate;
+}
+
 // Changing one constraint so that a configuration the machines reach no
 // longer satisfies it makes the certificate fail its check.
 TEST(Prove, EditedCertificateFails) {
     const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
     const Product product{{&reference, &description}, "ab"};
-    const Proof proof = prove_equivalence(reference, description, "ab");
-    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
-    Certificate certificate;
-    std::string error;
-    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    Certificate certificate = proven_certificate(product);
     const Exploration reached = explore(product, {});
     int edits = 0;
     for (auto& [location, constraints] : certificate.invariant) {
@@ -337,11 +344,7 @@ TEST(Prove, EditedCertificateFails) {
 TEST(Certificate, CheckStopsAtItsTimeLimit) {
     const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
     const Product product{{&reference, &description}, "ab"};
-    const Proof proof = prove_equivalence(reference, description, "ab");
-    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
-    Certificate certificate;
-    std::string error;
-    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    const Certificate certificate = proven_certificate(product);
     const CertificateCheck stopped = check_certificate(product, certificate, 0);
     EXPECT_FALSE(stopped.valid);
     EXPECT_TRUE(stopped.stopped);
