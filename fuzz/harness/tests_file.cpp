@@ -1,9 +1,9 @@
 // The tests-file reader, fuzzed: the fuzzer's bytes are a tests file. Read
 // from memory and from a stream in blocks it must give the same cases and
-// errors; every case holds at most 128 bytes and no zero byte, on a line
-// after the one before; every error names a line and a column on it; and
-// each string written back quoted, with the report's escapes, reads back as
-// the same string.
+// errors; every case holds no zero byte and no more bytes than the file, on
+// a line after the one before; every error names a line and a column on it;
+// and each string written back quoted, with the report's escapes, reads
+// back as the same string.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
             expect(item.column >= 1 && !item.message.empty(), "an error without a column or a message");
             continue;
         }
-        expect(item.text.size() <= 128 && item.text.find('\0') == std::string::npos, "a string ctrsim cannot run");
+        expect(item.text.size() <= text.size() && item.text.find('\0') == std::string::npos,
+               "a string ctrsim cannot run");
         const std::string line =
             std::string(item.accept ? "accept" : "reject") + " \"" + escape_bytes(item.text) + "\"\n";
         const std::vector<Item> again = read_all(read_tests_in(line));

@@ -114,6 +114,9 @@ int check_tests(const Options& options) {
 }
 
 int check_against_reference(const Options& options) {
+#ifdef CTRSIM_PROVER
+    refuse_certificate_over_inputs(options);
+#endif
     Machines machines = load_machines(options);
     const Machine& reference = machines.reference;
     const Machine& description = machines.description;

@@ -1,10 +1,14 @@
 #include "check/proof_run.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "check/outcome_text.h"
 #include "check/refusal.h"
 #include "common/escape.h"
 #include "common/exit_status.h"
@@ -18,10 +22,12 @@
 
 namespace {
 
-// What a checked certificate shows, in words.
+// What a checked certificate shows, in words; the file names as a terminal
+// shows them when `terminal`.
 std::string claim(const Options& options, const std::string& alphabet, const std::array<bool, 2>& halts,
-                  const std::array<std::string, 2>& may_loop) {
-    const std::string description = options.description, reference = options.reference;
+                  const std::array<std::string, 2>& may_loop, bool terminal = false) {
+    const std::string description = shown_bytes(options.description, terminal);
+    const std::string reference = shown_bytes(options.reference, terminal);
     const std::string over = "every string over " + alphabet_text(alphabet);
     if (halts[0] && halts[1])
         return description + " and the reference " + reference + " have the same outcome on " + over +
@@ -34,6 +40,12 @@ std::string claim(const Options& options, const std::string& alphabet, const std
         if (!may_loop[k].empty()) text += ": " + may_loop[k];
     }
     return text;
+}
+
+// "60 obligations checked by Z3", or for pairs of states "36 moves compared".
+std::string checked_words(std::size_t obligations, bool paired) {
+    return paired ? counted(obligations, "move", "moves") + " compared"
+                  : std::to_string(obligations) + " obligations checked by Z3";
 }
 
 std::string certificate_header(const Options& options) {
@@ -58,9 +70,11 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
                                 : look_deeper(reference, description, report.alphabet, options.max_steps, proof);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
-            std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) + "; certificate of " +
-                                  std::to_string(proof.locations) + " locations, " + std::to_string(proof.obligations) +
-                                  " obligations checked by Z3";
+            const std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) +
+                                        "; certificate of " +
+                                        (proof.paired ? counted(proof.locations, "pair", "pairs") + " of states, "
+                                                      : std::to_string(proof.locations) + " locations, ") +
+                                        checked_words(proof.obligations, proof.paired);
             if (options.certificate)
                 write_certificate(options.certificate, certificate_header(options) + proof.certificate);
             return {"PROVEN", proof.halts[0] && proof.halts[1], message, ""};
@@ -92,32 +106,53 @@ int proof_status(const ProofResult& proof) {
     return verdict == "PROVEN" && proof.every_string ? exit_passed : exit_undecided;
 }
 
+void refuse_certificate_over_inputs(const Options& options) {
+    struct stat certificate;
+    if (options.certificate == nullptr || stat(options.certificate, &certificate) != 0) return;
+    const std::pair<const char*, const char*> inputs[] = {{"the reference ", options.reference},
+                                                          {"the description ", options.description},
+                                                          {"the tests file ", options.tests}};
+    for (const auto& [what, path] : inputs) {
+        struct stat input;
+        if (path == nullptr || stat(path, &input) != 0) continue;
+        if (input.st_dev != certificate.st_dev || input.st_ino != certificate.st_ino) continue;
+        const bool terminal = standard_error().terminal;
+        end_with({"ctrsim-check: cannot write the certificate to " + shown_bytes(options.certificate, terminal) +
+                      ": it is " + what + shown_bytes(path, terminal) + "\n",
+                  exit_usage});
+    }
+}
+
 int check_certificate_command(const Options& options) {
     MachineOrRefusal reference = load_or_refuse(options.reference, standard_error());
     if (reference.refusal) end_with(reference.refusal->failure);
     MachineOrRefusal description = load_or_refuse(options.description, standard_error());
     if (description.refusal) end_with(description.refusal->failure);
-    const std::string path = options.check_certificate;
+    // The file's name and bytes as each stream shows them.
+    const bool terminal = standard_error().terminal;
+    Output& out = standard_output();
+    const std::string path = shown_bytes(options.check_certificate, terminal);
     std::string text;
-    if (!read_file(path.c_str(), text))
+    if (!read_file(options.check_certificate, text))
         end_with({"ctrsim-check: cannot read " + path + ": " + std::strerror(errno) + "\n", exit_usage});
     Certificate certificate;
     std::string error;
     const std::array<const Machine*, 2> machines{&reference.machine, &description.machine};
-    if (!read_certificate(text, machines, certificate, error))
+    if (!read_certificate(text, machines, certificate, error, terminal))
         end_with({"ctrsim-check: " + path + ": " + error + "\n", exit_usage});
     const CertificateCheck check = check_certificate({machines, certificate.alphabet}, certificate);
-    Output& out = standard_output();
+    if (check.stopped) end_with({"ctrsim-check: " + path + ": refused: " + check.reason + "\n", exit_usage});
+    const std::string name = shown_bytes(options.check_certificate, out.terminal);
     if (!check.valid) {
-        out_text(out, "certificate " + path + " fails: " + check.reason + "\n");
+        out_text(out, "certificate " + name + " fails: " + check.reason + "\n");
         return exit_failed;
     }
     const std::array<HaltingProof, 2> halting = halting_proofs({machines, certificate.alphabet}, certificate);
     std::array<std::string, 2> may_loop;
     for (int k = 0; k < 2; ++k)
         if (!certificate.halts[k] && !halting[k].halts) may_loop[k] = halting[k].reason;
-    out_text(out, "certificate " + path +
-                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop) + "; " +
-                      std::to_string(check.obligations) + " obligations checked by Z3\n");
+    out_text(out, "certificate " + name +
+                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop, out.terminal) +
+                      "; " + checked_words(check.obligations, !certificate.pairs.empty()) + "\n");
     return certificate.halts[0] && certificate.halts[1] ? exit_passed : exit_undecided;
 }

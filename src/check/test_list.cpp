@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::size_t max_input_length = 128;  // what ctrsim runs as one string
 constexpr std::size_t block_size = 1 << 18;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -119,11 +118,9 @@ Parsed parse_line(std::string_view line, std::string& decoded, TestCase& test, T
         text = decoded;
     }
     // ctrsim ends a string at a zero byte; the verdict must be the same.
+    // The string is run whole, whatever its length: ctrsim's pieces of 128
+    // bytes are its input loop's, not the machine's.
     text = text.substr(0, text.find('\0'));
-    if (text.size() > max_input_length) {
-        error = {0, start + 1, "the string is longer than 128 bytes"};
-        return Parsed::malformed;
-    }
     test.expect_accept = accept;
     test.text = text;
     return Parsed::test;

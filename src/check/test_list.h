@@ -10,7 +10,7 @@
 // a blank, a tab or a `"`, or that ends with a carriage return, is written
 // quoted. A bare word is the empty string; empty lines, lines of blanks and
 // lines that start with "//" are skipped. As in ctrsim, a zero byte ends
-// the string.
+// the string; the string may be of any length.
 #pragma once
 
 #include <cstdio>
@@ -21,7 +21,7 @@
 struct TestCase {
     int line;  // line number in the file, from 1
     bool expect_accept;
-    std::string_view text;  // at most 128 bytes; valid until the next read
+    std::string_view text;  // valid until the next read
 };
 
 // A malformed line.

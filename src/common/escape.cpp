@@ -46,3 +46,7 @@ bool printable(std::string_view bytes) {
 std::string terminal_text(std::string_view bytes) {
     return printable(bytes) ? std::string(bytes) : escape_bytes(bytes);
 }
+
+std::string shown_bytes(std::string_view bytes, bool terminal) {
+    return terminal ? terminal_text(bytes) : std::string(bytes);
+}

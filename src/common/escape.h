@@ -26,3 +26,7 @@ bool printable(std::string_view bytes);
 // printable, else escaped as above, so that no control byte reaches the
 // terminal and no lone byte of a character prints as garbage.
 std::string terminal_text(std::string_view bytes);
+
+// Input bytes (a file name, a line of a file) in a message: as terminal_text
+// shows them when the message goes to a terminal, else as they are.
+std::string shown_bytes(std::string_view bytes, bool terminal);

@@ -1,4 +1,7 @@
-// Checking a certificate against two machines. It is valid when:
+// Checking a certificate against two machines. A certificate of pairs of
+// states is valid when the start states are a pair and the machines make
+// the same moves from every pair, to pairs listed (pairs.h). One of
+// locations is valid when:
 // - every location where a run starts is listed, and its constraints hold
 //   with all counters zero;
 // - from every listed location, each product step leads to a listed
@@ -20,11 +23,16 @@
 
 struct CertificateCheck {
     bool valid;
-    std::string reason;  // when not valid: the first obligation that fails
-    std::size_t obligations = 0;
+    std::string reason;           // when not valid: the first obligation that fails, or the limit reached
+    std::size_t obligations = 0;  // checked by Z3; for pairs of states, the moves compared
+    bool stopped = false;         // at the time limit, neither shown to hold nor to fail
 };
 
-CertificateCheck check_certificate(const Product& product, const Certificate& certificate);
+// The longest a check may take, whatever the certificate holds.
+constexpr double certificate_check_seconds = 60;
+
+CertificateCheck check_certificate(const Product& product, const Certificate& certificate,
+                                   double max_seconds = certificate_check_seconds);
 
 // Whether each machine halts on every string (halting.h). When the graphs
 // of both machines, cut down to the states and zero patterns of the listed

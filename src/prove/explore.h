@@ -1,5 +1,6 @@
 // Bounded exploration of the product: every configuration reached by the
-// strings up to a length, each visited once, shortest strings first.
+// strings up to a length, each visited once, at the shortest length that
+// reaches it, one length after another.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,8 @@ struct ExploreLimits {
 
 struct Exploration {
     std::map<Location, std::vector<Point>> samples;  // the counters seen at each location
-    // A string on which the outcomes differ: the first found, of the
-    // shortest length among those explored.
+    // A string on which the outcomes differ: of the shortest length among
+    // those explored, the first in the order of the alphabet.
     std::optional<std::string> difference;
 };
 

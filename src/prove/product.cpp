@@ -2,11 +2,7 @@
 
 #include "machine/simulator.h"
 
-namespace {
-
-// The change an action makes to a counter, given whether it is zero: '-'
-// leaves a zero counter at zero.
-int8_t change_of(char action, bool zero) {
+int8_t counter_change(char action, bool zero) {
     switch (action) {
         case '+': return 1;
         case '-': return zero ? 0 : -1;
@@ -14,11 +10,13 @@ int8_t change_of(char action, bool zero) {
     }
 }
 
+namespace {
+
 // Applies `record` of machine k to the state and counter changes of `to`.
 void apply(const Location& from, const Transition* record, int k, Location& to, std::array<int8_t, counters>& change) {
     to.state[k] = record->to_state;
-    change[2 * k] = change_of(record->action1, is_zero(from, 2 * k));
-    change[2 * k + 1] = change_of(record->action2, is_zero(from, 2 * k + 1));
+    change[2 * k] = counter_change(record->action1, is_zero(from, 2 * k));
+    change[2 * k + 1] = counter_change(record->action2, is_zero(from, 2 * k + 1));
 }
 
 // Every zero pattern the counters can have after `change` from `from`: a

@@ -47,6 +47,10 @@ struct Product {
 inline bool at_end(const Product& product, const Location& location) { return location.at == product.alphabet.size(); }
 inline bool is_zero(const Location& location, int counter) { return (location.zeros >> counter & 1) != 0; }
 
+// The change an action makes to a counter, given whether it is zero: '-'
+// leaves a zero counter at zero.
+int8_t counter_change(char action, bool zero);
+
 // The zero pattern of a point.
 uint8_t zeros_of(const Point& point);
 

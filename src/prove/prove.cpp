@@ -56,20 +56,40 @@ std::vector<Constraint> tidy(ObligationSolver& solver, const Location& location,
     return constraints;
 }
 
-}  // namespace
-
-Proof prove_equivalence(const Machine& reference, const Machine& description, const std::string& alphabet,
-                        const ProofLimits& limits) {
+// Writes the certificate out, reads it back and checks it as written:
+// proven only when that check passes.
+Proof checked(const Product& product, Certificate certificate) {
     Proof proof;
-    const Product product{{&reference, &description}, alphabet};
-
-    Exploration exploration = explore(product, limits.explore);
-    if (exploration.difference) {
-        proof.verdict = ProofVerdict::different;
-        proof.difference = *exploration.difference;
+    const std::array<HaltingProof, 2> halting = halting_proofs(product, certificate);
+    for (int k = 0; k < 2; ++k) {
+        proof.halts[k] = certificate.halts[k] = halting[k].halts;
+        proof.may_loop[k] = halting[k].reason;
+    }
+    const std::string text = certificate_text(product, certificate);
+    Certificate read;
+    std::string error;
+    if (!read_certificate(text, product.machines, read, error)) {
+        proof.reason = "the certificate written does not read back: " + error;
         return proof;
     }
+    const CertificateCheck check = check_certificate(product, read);
+    proof.obligations = check.obligations;
+    if (!check.valid) {
+        proof.reason = "the certificate found does not pass its check: " + check.reason;
+        return proof;
+    }
+    proof.verdict = ProofVerdict::proven;
+    proof.certificate = text;
+    proof.paired = !read.pairs.empty();
+    proof.locations = proof.paired ? read.pairs.size() : read.invariant.size();
+    return proof;
+}
 
+// An invariant of the product that excludes every halt with different
+// outcomes, from the configurations explored, weakened until every step
+// keeps it.
+Proof invariant_proof(const Product& product, Exploration& exploration, const ProofLimits& limits) {
+    Proof proof;
     std::map<Location, Candidate> candidates;
     std::deque<Location> work;
     std::set<Location> queued;
@@ -138,35 +158,38 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
     }
 
     Certificate certificate;
-    certificate.alphabet = alphabet;
+    certificate.alphabet = product.alphabet;
     for (const auto& [location, candidate] : candidates) {
         // Where both have halted with the same outcome nothing is left to show.
         const bool done = successors(product, location).empty();
         certificate.invariant.emplace(location,
                                       done ? std::vector<Constraint>() : tidy(solver, location, candidate.constraints));
     }
-    const std::array<HaltingProof, 2> halting = halting_proofs(product, certificate);
-    for (int k = 0; k < 2; ++k) {
-        proof.halts[k] = certificate.halts[k] = halting[k].halts;
-        proof.may_loop[k] = halting[k].reason;
-    }
-    const std::string text = certificate_text(product, certificate);
+    return checked(product, std::move(certificate));
+}
 
-    // The certificate as written is what is checked.
-    Certificate read;
-    std::string error;
-    if (!read_certificate(text, product.machines, read, error)) {
-        proof.reason = "the certificate written does not read back: " + error;
+}  // namespace
+
+Proof prove_equivalence(const Machine& reference, const Machine& description, const std::string& alphabet,
+                        const ProofLimits& limits) {
+    const Product product{{&reference, &description}, alphabet};
+    Exploration exploration = explore(product, limits.explore);
+    if (exploration.difference) {
+        Proof proof;
+        proof.verdict = ProofVerdict::different;
+        proof.difference = *exploration.difference;
         return proof;
     }
-    const CertificateCheck check = check_certificate(product, read);
-    proof.obligations = check.obligations;
-    if (!check.valid) {
-        proof.reason = "the certificate found does not pass its check: " + check.reason;
-        return proof;
+    const Proof proof = invariant_proof(product, exploration, limits);
+    if (proof.verdict == ProofVerdict::proven) return proof;
+    // Machines that make the same moves need no invariant, whatever the
+    // product's interleaving of their moves needs.
+    if (const auto pairs = same_moves(product)) {
+        Certificate certificate;
+        certificate.alphabet = alphabet;
+        certificate.pairs = *pairs;
+        Proof paired = checked(product, std::move(certificate));
+        if (paired.verdict == ProofVerdict::proven) return paired;
     }
-    proof.verdict = ProofVerdict::proven;
-    proof.certificate = text;
-    proof.locations = read.invariant.size();
     return proof;
 }

@@ -31,8 +31,9 @@ struct Proof {
     std::string certificate;              // proven: the certificate's text, checked
     std::array<bool, 2> halts{};          // proven: which machines are shown to halt on every string
     std::array<std::string, 2> may_loop;  // why a machine is not shown to halt
-    std::size_t locations = 0;            // in the certificate
-    std::size_t obligations = 0;          // checked by Z3 in the certificate's check
+    bool paired = false;                  // proven: by pairs of states that make the same moves (pairs.h)
+    std::size_t locations = 0;            // in the certificate; or its pairs of states
+    std::size_t obligations = 0;          // checked by Z3 in the certificate's check; or the moves compared
 };
 
 Proof prove_equivalence(const Machine& reference, const Machine& description, const std::string& alphabet,

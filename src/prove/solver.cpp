@@ -2,19 +2,34 @@
 
 #include <z3++.h>
 
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The longest that Z3 may take over one question.
+constexpr std::chrono::milliseconds question_time{5000};
+
+}  // namespace
+
 struct ObligationSolver::State {
     z3::context context;
     z3::solver solver{context, "QF_LIA"};
     z3::expr_vector before{context}, after{context};
     std::size_t questions = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 
     State() {
         for (int i = 0; i < counters; ++i) {
             before.push_back(context.int_const((std::string(counter_names[i]) + "_before").c_str()));
             after.push_back(context.int_const((std::string(counter_names[i]) + "_after").c_str()));
         }
+        set_timeout(question_time);
+    }
+
+    void set_timeout(std::chrono::milliseconds time) {
         z3::params p(context);
-        p.set("timeout", 5000u);
+        p.set("timeout", static_cast<unsigned>(time.count()));
         solver.set(p);
     }
 
@@ -31,10 +46,13 @@ struct ObligationSolver::State {
         return context.bool_val(false);
     }
 
+    // One conjunction of all the constraints, rather than one nested pair
+    // for each, which costs Z3 time that grows with the square of their
+    // number.
     z3::expr conjunction(const std::vector<Constraint>& constraints, const z3::expr_vector& x) {
-        z3::expr all = context.bool_val(true);
-        for (const Constraint& c : constraints) all = all && formula(c, x);
-        return all;
+        z3::expr_vector all(context);
+        for (const Constraint& c : constraints) all.push_back(formula(c, x));
+        return z3::mk_and(all);
     }
 
     // The zero pattern of the location and the constraints; false for none.
@@ -48,6 +66,12 @@ struct ObligationSolver::State {
     // Whether `f` has a model: invalid when it has, valid when not.
     Answer refute(const z3::expr& f, z3::model* model) {
         ++questions;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Answer::unknown;
+            set_timeout(std::min(left, question_time));
+        }
         solver.push();
         solver.add(f);
         const z3::check_result r = solver.check();
@@ -61,6 +85,12 @@ ObligationSolver::ObligationSolver() : state_(std::make_unique<State>()) {}
 ObligationSolver::~ObligationSolver() = default;
 
 std::size_t ObligationSolver::questions() const { return state_->questions; }
+
+void ObligationSolver::set_deadline(std::chrono::steady_clock::time_point deadline) { state_->deadline = deadline; }
+
+bool ObligationSolver::past_deadline() const {
+    return state_->deadline && std::chrono::steady_clock::now() >= *state_->deadline;
+}
 
 Answer ObligationSolver::consecution(const Side& from, const std::array<int8_t, counters>& change, const Side& to,
                                      std::optional<Point>* witness) {

@@ -1,6 +1,7 @@
 // The proof obligations of an invariant, decided by Z3 over the integers.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,11 @@ public:
 
     // How many questions were put to Z3.
     std::size_t questions() const;
+
+    // No question runs past `deadline`: one asked then is given no answer
+    // (unknown), and one asked before it has until then at most.
+    void set_deadline(std::chrono::steady_clock::time_point deadline);
+    bool past_deadline() const;
 
 private:
     struct State;

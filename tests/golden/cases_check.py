@@ -100,8 +100,13 @@ CASES = [
          stdout=b"2 passed, 0 failed\n"),
     case("malformed line", desc=ANBN, args=ARGS, files={"t.tests": b"accept ab\n\nacceptab\n"},
          stderr=b't.tests:3:1: error: expected "accept STRING" or "reject STRING"\n', status=2),
-    case("string over 128 bytes", desc=ANBN, args=ARGS, files={"t.tests": b"reject " + b"a" * 129 + b"\n"},
-         stderr=b"t.tests:1:8: error: the string is longer than 128 bytes\n", status=2),
+    # A string is run whole, whatever its length, not in ctrsim's pieces of
+    # 128 bytes: a^150 b^150 in pieces would be rejected.
+    case("strings over 128 bytes", desc=ANBN, args=ARGS,
+         files={"t.tests": b"accept " + b"a" * 150 + b"b" * 150 + b"\nreject " + b"a" * 129 + b"\naccept " +
+                           b"a" * 64 + b"b" * 65 + b"\n"},
+         stdout=b't.tests:3: "' + b"a" * 64 + b"b" * 65 + b'": expected ACCEPT, got REJECT (halted in #b, c1 = 0,'
+                b" c2 = 0, input left)\n2 passed, 1 failed\n", status=1),
     case("string of exactly 128 bytes", desc=ANBN, args=ARGS,
          files={"t.tests": b"accept " + b"a" * 64 + b"b" * 64 + b"\n"}, stdout=b"1 passed, 0 failed\n"),
     # Tests files as people write them.
@@ -127,9 +132,9 @@ CASES = [
          files={"t.tests": b"".join(b'accept "\\x%c1"\nreject "\\x1%c"\n' % (c, c) for c in NOT_HEX_DIGITS)},
          stderr=b"".join(b"t.tests:%d:9: %s\n" % (line, UNKNOWN_ESCAPE) for line in range(1, 2 * len(NOT_HEX_DIGITS) + 1)),
          status=2),
-    case("a quoted string of 128 bytes written in 514", desc=ANBN, args=ARGS,
-         files={"t.tests": b'reject "' + b"\\x61" * 128 + b'"\naccept "' + b"\\x61" * 129 + b'"\n'},
-         stderr=b"t.tests:2:8: error: the string is longer than 128 bytes\n", status=2),
+    case("a quoted string of 128 bytes written in 514, and one of 300", desc=ANBN, args=ARGS,
+         files={"t.tests": b'reject "' + b"\\x61" * 128 + b'"\naccept "' + b"\\x61" * 150 + b"\\x62" * 150 + b'"\n'},
+         stdout=b"2 passed, 0 failed\n"),
     case("every malformed line at once, and nothing graded", desc=ANBN, args=ARGS,
          files={"t.tests": b'acceptab\naccept ab\naccept "ab\nreject "a\\qb"\n  accept "ab" x\nfrobnicate x\n'
                            b'accept"ab"\nreject "\\x6"\n'},
@@ -151,11 +156,13 @@ CASES = [
     case("a CRLF line end split between two read blocks", desc=ANBN, args=ARGS,
          files={"t.tests": b"//" + b"x" * (262134 - 4) + b"\r\n" + b"accept ab\r\nreject a\r\n"},
          stdout=b"2 passed, 0 failed\n"),
-    case("a malformed line past the first block, and one longer than a block", desc=ANBN, args=ARGS,
+    case("a malformed line past the first block, after one longer than a block", desc=ANBN, args=ARGS,
          files={"t.tests": LONG_LIST + b"\naccept " + b"ab" * 200000 + b"\nreject x\nreject b\n\nhello"},
-         stderr=b"t.tests:%d:8: error: the string is longer than 128 bytes\n" % (LONG_LIST.count(b"\n") + 2) +
-                b't.tests:%d:1: error: expected "accept STRING" or "reject STRING"\n' % (LONG_LIST.count(b"\n") + 6),
+         stderr=b't.tests:%d:1: error: expected "accept STRING" or "reject STRING"\n' % (LONG_LIST.count(b"\n") + 6),
          status=2),
+    case("a line longer than a block, graded whole", desc=ANBN, args=ARGS,
+         files={"t.tests": LONG_LIST + b"\naccept " + b"a" * 200000 + b"b" * 200000 + b"\nreject " + b"ab" * 200000},
+         stdout=b"%d passed, 0 failed\n" % (LONG_LIST.count(b"\n") + 3)),
     # More than the 1 MiB of report held back while the list is checked: the
     # rest is graded in a second reading, from the line where grading stopped.
     case("a report longer than what is held back", desc=ANBN, args=ARGS,

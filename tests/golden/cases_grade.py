@@ -1,4 +1,5 @@
 # ctrsim-grade: the gradebook of a class, scoring, and what ends a run early.
+from cases_reference import ANBN_TO_149
 from golden import case, usage_error
 
 ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -> (#b, -, =)\n"
@@ -83,6 +84,15 @@ CASES = [
          stderr=b'ctrsim-grade: the reference m.ctr does not load: Parse error: line 2, 2, "b"\n'
                 b"m.ctr:2:5: error: a symbol is one character; found 'bb'\n(#, bb, >, =) -> (#b, -, =)\n    ^~\n",
          status=3),
+    # The tests reader is ctrsim-check's: a line of 300 symbols is graded
+    # whole.
+    case("a line of 300 symbols", desc=ANBN,
+         args=["--reference", "{desc}", "--tests", "t.tests", "--max-length", "0", "m.ctr", "to149.ctr"],
+         files={"t.tests": b"accept " + b"a" * 150 + b"b" * 150 + b"\n",
+                "to149.ctr": ANBN_TO_149},
+         stdout=HEADER + b"m.ctr,loaded,2,2,2,0,0,,0,0,0,\r\n"
+                         b'to149.ctr,loaded,1,2,1,1,0,"""' + b"a" * 150 + b"b" * 150 + b'""",0,0,0,\r\n',
+         status=1),
     case("every malformed line of a tests file, then nothing graded", desc=ANBN,
          args=["--reference", "{desc}", "--tests", "t.tests", "m.ctr"],
          files={"t.tests": b'accept ab\nmaybe ab\naccept "ab\n'},

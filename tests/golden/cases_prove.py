@@ -52,6 +52,20 @@ SHORT = (b"(#, a, *, =) -> (#1, +, =)\n(#1, a, *, =) -> (#2, +, =)\n(#2, a, *, =
          b"(#3, a, *, =) -> (#3, +, =)\n(#1, b, >, =) -> (#b, -, =)\n(#2, b, >, =) -> (#b, -, =)\n"
          b"(#b, b, >, =) -> (#b, -, =)\n")
 
+# Reads a, or else moves to #p reading nothing; then b leads to #acc.
+READ_OR_NOT = b"(#, a, *, *) -> (#p, =, =)\n(#, , *, *) -> (#p, =, =)\n(#p, b, *, *) -> (#acc, =, =)\n"
+
+# tests/prove/machines/an_bm_m_le_3n_counting_both.ctr with its states
+# renamed, and the certificate of the pairs of states that make the same
+# moves.
+COUNTING_BOTH = machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr")
+RENAMED = COUNTING_BOTH
+for name in (b"#b", b"#p1", b"#p2", b"#rest"):
+    RENAMED = RENAMED.replace(name + b",", b"#renamed_" + name[1:] + b",")
+PAIRS = (b"// ctrsim-check certificate for the reference ref.ctr and m.ctr\ncertificate ctrsim 1\nalphabet a b\n"
+         b"halts reference\nhalts description\npair # #\npair #b #renamed_b\npair #p1 #renamed_p1\n"
+         b"pair #p2 #renamed_p2\npair #rest #renamed_rest\n")
+
 
 def step(state, unread, c1, line):
     """A trace line of ctrsim-check --trace: the line of the transition after it."""
@@ -86,6 +100,25 @@ CASES = [
          stdout=b"no difference on 4095 strings up to length 11\n"
                 b'DIFFERENT: "aaaaaabbbbbb": expected ACCEPT, got REJECT (halted in #b6, c1 = 0, c2 = 1); length 12,'
                 b' shortest: no shorter string differs\n',
+         status=1),
+    # On "b" the moves that read nothing reach, with one symbol read, the
+    # configuration that "a" reaches by a read: the difference is "b", not
+    # the longer "ab".
+    case("the proof's difference is the shortest", desc=READ_OR_NOT.replace(b"#acc, =", b"#acc, +"),
+         args=REF + ("--max-length", "0", "--prove"), files={"ref.ctr": READ_OR_NOT},
+         stdout=b"no difference on 1 string up to length 0\n"
+                b'DIFFERENT: "b": expected ACCEPT, got REJECT (halted in #acc, c1 = 1, c2 = 0); length 1, shortest: no shorter'
+                b' string differs\n',
+         status=1),
+    # "a" and "b" reach the same configuration where the reference accepts
+    # and the description has halted with input left: the difference is "a",
+    # the first of its length, as the search gives it.
+    case("the proof's difference is the first of its length", desc=b"(#, z, *, *) -> (#, =, =)\n",
+         args=REF + ("--max-length", "0", "--prove", "--alphabet", "ab"),
+         files={"ref.ctr": b"(#, a, *, *) -> (#p, =, =)\n(#p, , *, *) -> (#x, =, =)\n(#, b, *, *) -> (#x, =, =)\n"},
+         stdout=b"no difference on 1 string up to length 0\n"
+                b'DIFFERENT: "a": expected ACCEPT, got REJECT (halted in #, c1 = 0, c2 = 0, input left); length 1, shortest:'
+                b' no shorter string differs\n',
          status=1),
 ] + [
     # Differences far beyond the exploration: the runs' own search finds them,
@@ -139,6 +172,30 @@ CASES = [
                 b" length 715 differs, nor any of 1047316 tries of strings made of runs of repeated blocks, of up to"
                 b" 2094 symbols\n",
          status=4),
+    # Its invariant against itself is beyond the prover's forms, as the
+    # reference takes its moves that read nothing before the description:
+    # the pairs of states prove it.
+    case("a machine against a copy with its states renamed", desc=RENAMED, args=REF + ("--prove",),
+         files={"ref.ctr": COUNTING_BOTH},
+         stdout=b"no difference on 2047 strings up to length 10\n"
+                b"PROVEN: m.ctr and the reference ref.ctr" + SAME +
+                b"; certificate of 5 pairs of states, 60 moves compared\n"),
+    case("a certificate of pairs of states that holds", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS},
+         stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr" + SAME + b"; 60 moves compared\n"),
+    case("a certificate of pairs of states without one", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS.replace(b"pair #p2 #renamed_p2\n", b"")},
+         stdout=b"certificate cert.txt fails: the pair #p1 #renamed_p1 leads to #p2 #renamed_p2, which is not listed\n",
+         status=1),
+    case("a certificate of pairs of states whose moves differ", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH,
+                "cert.txt": PAIRS.replace(b"pair # #\n", b"pair # #\npair #b #renamed_rest\n")},
+         stdout=b"certificate cert.txt fails: the reference in #b and the description in #renamed_rest make"
+                b" different moves at a with c1>0 c2>0\n",
+         status=1),
+    case("a certificate of pairs of states and locations", desc=RENAMED, args=CHECK,
+         files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS + b"location # # a c1=0 c2=0 d1=0 d2=0\n"},
+         stderr=b"ctrsim-check: cert.txt: line 11: a location among pairs of states\n", status=2),
     case("no proof after a difference", desc=machine("examples/an_bm_n_le_m.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
          stdout=b'"b": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got ACCEPT\n', status=1),
@@ -167,6 +224,16 @@ CASES = [
                 b' c1 = 3, c2 = 0, input left); length 6, shortest: no shorter string differs"/>\n'
                 b'    </testcase>\n  </testsuite>\n</testsuites>\n',
          status=1),
+    # --certificate naming an input, by its own name or another one, is
+    # refused before anything runs.
+] + [
+    case("--certificate that is the %s" % what, desc=machine("examples/rewritten/anbn.ctr"),
+         args=REF + ("t.tests", "--certificate", path), files={"ref.ctr": ANBN, "t.tests": b"accept ab\n"},
+         stderr=b"ctrsim-check: cannot write the certificate to %s: it is the %s\n" % (path.encode(), named), status=2)
+    for what, path, named in [("reference", "ref.ctr", b"reference ref.ctr"),
+                              ("description by another name", "./m.ctr", b"description m.ctr"),
+                              ("tests file", "t.tests", b"tests file t.tests")]
+] + [
     case("a certificate that holds", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
          files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE},
          stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr have the same outcome on every string"
@@ -205,6 +272,33 @@ CASES = [
                   b" 24 obligations checked by Z3\n",
            status=status or 0)
       for text, status in CONGRUENCES_READ],
+    case("an empty certificate", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES, "cert.txt": b""},
+         stderr=b"ctrsim-check: cert.txt: the file is empty\n", status=2),
+    case("a certificate with CRLF line ends", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": CERTIFICATE.replace(b"\n", b"\r\n")},
+         stderr=b"ctrsim-check: cert.txt: line 1: the line ends with a carriage return: the file has CRLF (Windows)"
+                b" line ends; write it with LF line ends\n",
+         status=2),
+    case("a certificate past the limit of constraints", desc=machine("examples/rewritten/parentheses.ctr"),
+         args=CHECK,
+         files={"ref.ctr": PARENTHESES,
+                "cert.txt": CERTIFICATE.replace(b"  c1 - d2 = 0\n", b"  c1 - d2 = 0\n" + b"  c1 - d2 >= 0\n" * 50000, 1)},
+         stderr=b"ctrsim-check: cert.txt: line 50010: more than 50000 constraints, the most a certificate may hold\n",
+         status=2),
+    case("a certificate of comments alone", desc=PARENTHESES, args=CHECK,
+         files={"ref.ctr": PARENTHESES, "cert.txt": b"// nothing\n"},
+         stderr=b'ctrsim-check: cert.txt: the file has no line "certificate ctrsim 1"\n', status=2),
+] + [
+    # A certificate checked against machines it is not for: the state that
+    # one of them lacks is named, and which machine lacks it.
+    case("a certificate for other machines: the %s" % which, desc=machine(desc), args=CHECK,
+         files={"ref.ctr": machine(ref),
+                "cert.txt": b"certificate ctrsim 1\nalphabet a b\nlocation %s a c1=0 c2=0 d1=0 d2=0\n" % states},
+         stderr=b"ctrsim-check: cert.txt: line 3: not a location: the %s has no state #again\n" % which.encode(),
+         status=2)
+    for which, ref, desc, states in [("description", "examples/anb2n.ctr", "examples/rewritten/anbn.ctr", b"# #again"),
+                                     ("reference", "examples/rewritten/anbn.ctr", "examples/anb2n.ctr", b"#again #")]
+] + [
     case("a certificate that cannot be read", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES},
          stderr=b"ctrsim-check: cannot read cert.txt: No such file or directory\n", status=2),
     case("a certificate for a description that does not load", desc=b"(#, a, *, *) -> (#, +, =)\n(#, a, *, *) -> (#b, +, =)\n",

@@ -78,7 +78,19 @@ def mending_case(name, reference, description, args, tests, stdout, status):
     return case(name, desc=description, args=REF + args + BOUND, files=files, stdout=stdout, status=status)
 
 
+# a^n b^n for n up to 149: the 150th a finds no move.
+ANBN_TO_149 = (b"(#, a, *, =) -> (#a1, +, =)\n" +
+               b"".join(b"(#a%d, a, *, =) -> (#a%d, +, =)\n" % (i, i + 1) for i in range(1, 149)) +
+               b"".join(b"(#a%d, b, >, =) -> (#b, -, =)\n" % i for i in range(1, 150)) + b"(#b, b, >, =) -> (#b, -, =)\n")
+
 CASES = [mending_case(*row) for row in MENDING] + [
+    # A difference of 300 symbols, far beyond the search, kept as a line of
+    # TESTS: the string is run whole, not in ctrsim's pieces of 128 bytes.
+    case("a difference of length 300 in TESTS", desc=ANBN_TO_149, args=REF + ("t.tests",),
+         files={"ref.ctr": ANBN, "t.tests": b"accept " + b"a" * 149 + b"b" * 149 + b"\naccept " + b"a" * 150 + b"b" * 150 +
+                b"\n"},
+         stdout=b't.tests:2: "' + b"a" * 150 + b"b" * 150 + b'": expected ACCEPT, got REJECT (halted in #a149,'
+                b" c1 = 149, c2 = 0, input left)\n", status=1),
     # The table of pairs.
     case("identical machines", desc=ANBN, args=REF, files={"ref.ctr": ANBN},
          stdout=b"no difference on 2047 strings up to length 10\n"),

@@ -3,7 +3,8 @@ printable are shown escaped (\\xHH, with \\" and \\\\ inside an escaped
 text), while through a pipe every byte stays as it is. Each case runs
 twice, with the stream on a pseudo-terminal and through a pipe.
 
-Run as: terminal.py PROGRAM_DIR
+Run as: terminal.py PROGRAM_DIR [--prove]
+(--prove: ctrsim-check is built with the prover; its messages are tested too)
 """
 import os
 import pty
@@ -148,6 +149,54 @@ CASES = [
 # to the terminal, does not end, and is stopped so that its case fails.
 TIME_LIMIT = 5
 MOST_SHOWN = 1 << 20
+# ctrsim-check --check-certificate: the certificate's bytes and the files'
+# names in its messages, on standard error and on standard output.
+PARENTHESES = b"(#, (, *, *) -> (#, +, =)\n(#, ), >, *) -> (#, -, =)\n"
+PARENTHESES_CERTIFICATE = (b"certificate ctrsim 1\nalphabet ( )\nhalts reference\nhalts description\n"
+                           b"location halted halted ( c1=0 c2=0 d1=0 d2=0\nlocation halted halted ) c1=0 c2=0 d1=0 d2=0\n"
+                           b"location halted halted end c1=0 c2=0 d1=0 d2=0\nlocation # # ( c1>0 c2=0 d1>0 d2=0\n"
+                           b"  c1 - d1 = 0\nlocation # # ( c1=0 c2=0 d1=0 d2=0\nlocation # # ) c1>0 c2=0 d1>0 d2=0\n"
+                           b"  c1 - d1 = 0\nlocation # # ) c1=0 c2=0 d1=0 d2=0\nlocation # # end c1>0 c2=0 d1>0 d2=0\n"
+                           b"location # # end c1=0 c2=0 d1=0 d2=0\n")
+CHECK = ("--check-certificate", "cert.txt", "ref.ctr", "m.ctr")
+HOLDS = (b" holds: m.ctr and the reference %s have the same outcome on every string over {(, )}: both halt on every"
+         b" string and they accept the same strings; 24 obligations checked by Z3\n")
+PROVER_CASES = [
+    case("ctrsim-check: a certificate's line with an escape sequence", "ctrsim-check", "stderr",
+         b"ctrsim-check: cert.txt: line 9: not a constraint: c1 - d1 = \\x1B[2J\n",
+         b"ctrsim-check: cert.txt: line 9: not a constraint: c1 - d1 = \x1b[2J\n",
+         desc=PARENTHESES, args=CHECK, status=2,
+         files={"ref.ctr": PARENTHESES,
+                "cert.txt": PARENTHESES_CERTIFICATE.replace(b"c1 - d1 = 0", b"c1 - d1 = \x1b[2J", 1)}),
+    case("ctrsim-check: a certificate's state with a carriage return", "ctrsim-check", "stderr",
+         b"ctrsim-check: cert.txt: line 5: not a location: the reference has no state #\\x0D\n",
+         b"ctrsim-check: cert.txt: line 5: not a location: the reference has no state #\r\n",
+         desc=PARENTHESES, args=CHECK, status=2,
+         files={"ref.ctr": PARENTHESES,
+                "cert.txt": PARENTHESES_CERTIFICATE.replace(b"location halted", b"location #\r", 1)}),
+    case("ctrsim-check: a certificate's name with an escape byte, cannot be read", "ctrsim-check", "stderr",
+         b"ctrsim-check: cannot read c\\x1Bt.txt: No such file or directory\n",
+         b"ctrsim-check: cannot read c\x1bt.txt: No such file or directory\n",
+         desc=PARENTHESES, args=("--check-certificate", "c\x1bt.txt", "ref.ctr", "m.ctr"), status=2,
+         files={"ref.ctr": PARENTHESES}),
+    case("ctrsim-check: the names of a certificate that holds", "ctrsim-check", "stdout",
+         b"certificate c\\x1Bt.txt" + HOLDS % b"r\\x1B.ctr", b"certificate c\x1bt.txt" + HOLDS % b"r\x1b.ctr",
+         desc=PARENTHESES, args=("--check-certificate", "c\x1bt.txt", "r\x1b.ctr", "m.ctr"), status=0,
+         files={"r\x1b.ctr": PARENTHESES, "c\x1bt.txt": PARENTHESES_CERTIFICATE}),
+    case("ctrsim-check: the name of a certificate that fails", "ctrsim-check", "stdout",
+         b"certificate c\\x1Bt.txt fails: reading ( leads from # # ( c1>0 c2=0 d1>0 d2=0 to"
+         b" # # ) c1>0 c2=0 d1>0 d2=0 outside its constraints\n",
+         b"certificate c\x1bt.txt fails: reading ( leads from # # ( c1>0 c2=0 d1>0 d2=0 to"
+         b" # # ) c1>0 c2=0 d1>0 d2=0 outside its constraints\n",
+         desc=PARENTHESES, args=("--check-certificate", "c\x1bt.txt", "ref.ctr", "m.ctr"), status=1,
+         files={"ref.ctr": PARENTHESES,
+                "c\x1bt.txt": PARENTHESES_CERTIFICATE.replace(b"c1 - d1 = 0", b"c1 - d1 = 1", 1)}),
+    case("ctrsim-check: --certificate naming an input", "ctrsim-check", "stderr",
+         b"ctrsim-check: cannot write the certificate to r\\x1B.ctr: it is the reference r\\x1B.ctr\n",
+         b"ctrsim-check: cannot write the certificate to r\x1b.ctr: it is the reference r\x1b.ctr\n",
+         desc=PARENTHESES, args=("--reference", "r\x1b.ctr", "m.ctr", "--certificate", "r\x1b.ctr"), status=2,
+         files={"r\x1b.ctr": PARENTHESES}),
+]
 
 
 def read_terminal(master):
@@ -204,8 +253,9 @@ def run(argv, work, stdin, env, on_terminal):
 
 def main():
     programs = os.path.abspath(sys.argv[1])
+    cases = CASES + (PROVER_CASES if "--prove" in sys.argv[2:] else [])
     failed = 0
-    for c in CASES:
+    for c in cases:
         with tempfile.TemporaryDirectory() as work:
             with open(os.path.join(work, "m.ctr"), "wb") as f:
                 f.write(c["desc"])
@@ -232,7 +282,7 @@ def main():
                     print("FAIL %s (%s)" % (c["name"], side))
                     for p in problems:
                         print("  " + p)
-    print("%d cases on a terminal and through a pipe, %d failed" % (len(CASES), failed))
+    print("%d cases on a terminal and through a pipe, %d failed" % (len(cases), failed))
     return 1 if failed else 0
 
 

@@ -1,7 +1,8 @@
 """ctrsim-check --certificate, then --check-certificate on what it wrote:
 every example against its version under examples/rewritten/ (and a few more
 pairs) is proven, and the certificate holds on its own; a certificate that
-claims a machine halts when the check cannot show it is refused.
+claims a machine halts when the check cannot show it is refused; a
+certificate that would overwrite an input, through a link, is not written.
 
 Run as: certificates.py CTRSIM-CHECK ROOT
 """
@@ -15,11 +16,39 @@ PAIRS = [("examples/%s.ctr" % name, "examples/rewritten/%s.ctr" % name, alphabet
                                 ("an_bm_n_le_m", None), ("equal_ab", None), ("even_a", "ab"), ("doubling", None)]]
 PAIRS += [("examples/anbn.ctr", "tests/prove/machines/anbn_by_twos.ctr", None),
           ("examples/anbn.ctr", "tests/prove/machines/anbn_counts_down_by_rounds.ctr", None),
-          ("examples/equal_ab.ctr", "tests/prove/machines/equal_ab_swapped.ctr", None)]
+          ("examples/equal_ab.ctr", "tests/prove/machines/equal_ab_swapped.ctr", None),
+          # proven by the pairs of states that make the same moves
+          ("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr",
+           "tests/prove/machines/an_bm_m_le_3n_counting_both.ctr", None)]
 
 
 def run(program, *args):
     return subprocess.run([program] + list(args), capture_output=True, timeout=60)
+
+
+def overwriting_an_input(program, root, work):
+    """--certificate naming an input through a symbolic or a hard link is
+    refused with status 2, and the input keeps its bytes."""
+    failures = []
+    with open(os.path.join(root, "examples/anbn.ctr"), "rb") as f:
+        anbn = f.read()
+    ref = os.path.join(work, "ref.ctr")
+    with open(ref, "wb") as f:
+        f.write(anbn)
+    desc = os.path.join(root, "examples/rewritten/anbn.ctr")
+    for kind, make in (("symbolic link", os.symlink), ("hard link", os.link)):
+        link = os.path.join(work, "link.ctr")
+        make(ref, link)
+        done = run(program, "--reference", ref, desc, "--certificate", link)
+        expected = b"ctrsim-check: cannot write the certificate to %s: it is the reference %s\n" % (
+            link.encode(), ref.encode())
+        with open(ref, "rb") as f:
+            kept = f.read() == anbn
+        if done.returncode != 2 or done.stderr != expected or done.stdout or not kept:
+            failures.append("--certificate through a %s to the reference: status %d, %r, the reference %s"
+                            % (kind, done.returncode, done.stderr, "kept" if kept else "overwritten"))
+        os.remove(link)
+    return failures
 
 
 def main():
@@ -60,6 +89,7 @@ def main():
                     % certificate.encode())
         if checked.returncode != 1 or checked.stdout != expected:
             failures.append("the loop claimed to halt: status %d, %r" % (checked.returncode, checked.stdout))
+        failures += overwriting_an_input(program, root, work)
     for f in failures:
         print("FAIL " + f)
     print("%d pairs, %d failures" % (len(PAIRS) + 1, len(failures)))

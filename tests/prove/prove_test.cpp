@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +22,7 @@
 #include "prove/certificate.h"
 #include "prove/check.h"
 #include "prove/explore.h"
+#include "prove/pairs.h"
 #include "reader/load.h"
 
 namespace {
@@ -32,6 +37,14 @@ Machine load(const std::string& path) {
     return std::move(loaded.machine);
 }
 
+std::optional<Machine> load_quietly(const std::string& text) {
+    std::string ignored;
+    Output sink = string_output(ignored);
+    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
+    if (loaded.failure) return std::nullopt;
+    return std::move(loaded.machine);
+}
+
 std::string example(const std::string& name) { return std::string(EXAMPLES) + "/" + name; }
 std::string test_machine(const std::string& name) { return std::string(PROVE_MACHINES) + "/" + name; }
 
@@ -41,14 +54,23 @@ std::string alphabet_of(const Machine& a, const Machine& b) {
 
 // The product, followed along one string from configuration to
 // configuration, ends where both machines' own runs end, with their outcomes.
-Verdict product_outcome(const Product& product, const std::string& text, int machine) {
+struct ProductRun {
+    std::array<Verdict, 2> verdicts{Verdict::loop, Verdict::loop};  // loop: not ended within the steps followed
+    int64_t largest = 0;                                            // the largest counter on the way
+};
+
+ProductRun product_run(const Product& product, const std::string& text) {
+    ProductRun run;
     Location location =
         initial_locations(product)[text.empty() ? product.alphabet.size() : product.alphabet.find(text[0])];
     Point point{};
     std::size_t read = 0;
     for (int steps = 0; steps < 100000; ++steps) {
         const std::vector<Successor> next = successors(product, location);
-        if (next.empty()) return accepts(location, machine) ? Verdict::accept : Verdict::reject;
+        if (next.empty()) {
+            for (int k = 0; k < 2; ++k) run.verdicts[k] = accepts(location, k) ? Verdict::accept : Verdict::reject;
+            return run;
+        }
         const bool reads = step_of(product, location).kind == StepKind::reads;
         if (reads) ++read;
         const uint32_t at = read < text.size() ? static_cast<uint32_t>(product.alphabet.find(text[read]))
@@ -65,11 +87,12 @@ Verdict product_outcome(const Product& product, const std::string& text, int mac
             to_point = after;
         }
         EXPECT_EQ(fitting, 1) << "successors that fit the run";
-        if (fitting != 1) return Verdict::unknown;
+        if (fitting != 1) return {{Verdict::unknown, Verdict::unknown}, run.largest};
         location = to;
         point = to_point;
+        for (const int64_t x : point) run.largest = std::max(run.largest, x);
     }
-    return Verdict::loop;
+    return run;
 }
 
 TEST(Product, FollowsBothRuns) {
@@ -84,9 +107,10 @@ TEST(Product, FollowsBothRuns) {
             for (int n = 0; n < 200; ++n) {
                 std::string text(random() % 9, ' ');
                 for (char& c : text) c = alphabet[random() % alphabet.size()];
+                const ProductRun run = product_run(product, text);
                 for (int k = 0; k < 2; ++k) {
                     const Verdict own = run_to_verdict(*product.machines[k], text, 100000);
-                    EXPECT_EQ(product_outcome(product, text, k), own) << a << " " << b << " on \"" << text << "\"";
+                    EXPECT_EQ(run.verdicts[k], own) << a << " " << b << " on \"" << text << "\"";
                 }
             }
         }
@@ -142,6 +166,127 @@ TEST(Prove, PairsOfMachines) {
     }
 }
 
+// The text of a description with every state but the start one renamed:
+// #b becomes #renamed_b.
+std::string renamed(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if (text[i] == '#' && i + 1 < text.size() &&
+            (std::isalnum(static_cast<unsigned char>(text[i + 1])) != 0 || text[i + 1] == '_'))
+            result += "renamed_";
+    }
+    return result;
+}
+
+// A machine against itself and against a copy with its states renamed is
+// proven, whatever invariant the product's interleaving of their moves
+// would need (an_bm_m_le_3n_counting_both needs one beyond the prover's
+// forms), and the certificate passes the check on its own.
+TEST(Prove, MachinesAgainstThemselves) {
+    const std::string files[] = {example("anbn.ctr"),
+                                 example("anb2n.ctr"),
+                                 example("anbncn.ctr"),
+                                 example("doubling.ctr"),
+                                 example("equal_ab.ctr"),
+                                 example("parentheses.ctr"),
+                                 example("rewritten/anb2n.ctr"),
+                                 example("rewritten/doubling.ctr"),
+                                 example("wrong_on_purpose/anb2n_keeps_c1.ctr"),
+                                 test_machine("an_bm_m_le_3n.ctr"),
+                                 test_machine("an_bm_m_le_3n_counting_both.ctr"),
+                                 test_machine("an_bm_n_le_m_counting_both.ctr"),
+                                 test_machine("anbn_counts_down_by_rounds.ctr"),
+                                 test_machine("anbn_loops_after_three_a.ctr"),
+                                 test_machine("anbn_with_unreachable_loop.ctr")};
+    for (const std::string& file : files) {
+        std::string text;
+        ASSERT_TRUE(read_file(file.c_str(), text)) << file;
+        const Machine reference = load(file);
+        for (const std::string& copy : {text, renamed(text)}) {
+            const std::optional<Machine> description = load_quietly(copy);
+            ASSERT_TRUE(description) << copy;
+            const std::string alphabet = alphabet_of(reference, *description);
+            const Proof proof = prove_equivalence(reference, *description, alphabet);
+            EXPECT_EQ(proof.verdict, ProofVerdict::proven) << file << ": " << proof.reason;
+            if (proof.verdict != ProofVerdict::proven) continue;
+            EXPECT_EQ(proof.halts[0], proof.halts[1]) << file;
+            Certificate certificate;
+            std::string error;
+            ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &*description}, certificate, error)) << error;
+            const CertificateCheck check = check_certificate({{&reference, &*description}, alphabet}, certificate);
+            EXPECT_TRUE(check.valid) << file << ": " << check.reason;
+        }
+    }
+}
+
+int32_t state_named(const Machine& machine, std::string_view name) {
+    for (int32_t s = 0; s < machine.num_states; ++s)
+        if (state_name(machine, s) == name) return s;
+    ADD_FAILURE() << "no state " << name;
+    return 0;
+}
+
+// A certificate of pairs of states fails when a pair is missing or the
+// start states are not a pair; the moves of a pair that disagree are named;
+// a machine and a copy that differs in one move have no pairs at all.
+TEST(Certificate, PairsOfStates) {
+    std::string text;
+    ASSERT_TRUE(read_file(test_machine("an_bm_m_le_3n_counting_both.ctr").c_str(), text));
+    const Machine reference = load(test_machine("an_bm_m_le_3n_counting_both.ctr"));
+    const std::optional<Machine> copy = load_quietly(renamed(text));
+    ASSERT_TRUE(copy);
+    const Product product{{&reference, &*copy}, "ab"};
+    const Proof proof = prove_equivalence(reference, *copy, "ab");
+    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    ASSERT_TRUE(proof.paired);
+    EXPECT_NE(proof.certificate.find("\npair #p1 #renamed_p1\n"), std::string::npos) << proof.certificate;
+    Certificate certificate;
+    std::string error;
+    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    EXPECT_EQ(certificate_text(product, certificate), proof.certificate);
+    ASSERT_TRUE(check_certificate(product, certificate).valid);
+    const auto pair = [&](std::string_view a, std::string_view b) {
+        return StatePair{state_named(reference, a), state_named(*copy, b)};
+    };
+    const struct {
+        StatePair out;
+        const char* reason;
+    } missing[] = {
+        {pair("#b", "#renamed_b"), "the pair # # leads to #b #renamed_b, which is not listed"},
+        {pair("#", "#"), "the start states # # are not a pair listed"},
+    };
+    for (const auto& m : missing) {
+        Certificate edited = certificate;
+        ASSERT_EQ(edited.pairs.erase(m.out), 1u);
+        const CertificateCheck check = check_certificate(product, edited);
+        EXPECT_FALSE(check.valid);
+        EXPECT_EQ(check.reason, m.reason);
+    }
+    const struct {
+        StatePair pair;
+        const char* disagreement;
+    } disagreeing[] = {
+        {pair("#b", "#renamed_rest"),
+         "the reference in #b and the description in #renamed_rest make different moves at a with c1>0 c2>0"},
+        {pair("#", "#renamed_b"),
+         "the description in #renamed_b moves where the reference in # halts at a with c1>0 c2>0"},
+        {pair("#p1", "#renamed_b"),
+         "the reference in #p1 and the description in #renamed_b make different moves at a with c1>0 c2>0"},
+    };
+    for (const auto& d : disagreeing) EXPECT_EQ(paired_moves(product, d.pair).disagreement, d.disagreement);
+    Certificate edited = certificate;
+    edited.pairs.insert(pair("#b", "#renamed_rest"));
+    EXPECT_FALSE(check_certificate(product, edited).valid);
+    // One move changed: (#p2, , *, >) -> (#b, =, -) lowers c1 too.
+    const std::size_t at = text.find("(#p2, , *, >) -> (#b, =, -)");
+    ASSERT_NE(at, std::string::npos);
+    const std::optional<Machine> changed = load_quietly(text.substr(0, at) + "(#p2, , *, >) -> (#b, -, -)" +
+                                                        text.substr(at + std::strlen("(#p2, , *, >) -> (#b, =, -)")));
+    ASSERT_TRUE(changed);
+    EXPECT_FALSE(same_moves({{&reference, &*changed}, "ab"}));
+}
+
 // A difference beyond the exploration's reach is never proven away: with
 // strings of at most 4 symbols explored, a^6 b^6 is not seen, and the
 // invariant that the solver weakens must still fail.
@@ -155,16 +300,23 @@ TEST(Prove, DifferenceBeyondTheExplorationIsNotProven) {
     }
 }
 
+// The certificate of the proof that the product's machines are
+// equivalent, read back.
+Certificate proven_certificate(const Product& product) {
+    const Proof proof = prove_equivalence(*product.machines[0], *product.machines[1], product.alphabet);
+    EXPECT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
+    Certificate certificate;
+    std::string error;
+    EXPECT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    return certificate;
+}
+
 // Changing one constraint so that a configuration the machines reach no
 // longer satisfies it makes the certificate fail its check.
 TEST(Prove, EditedCertificateFails) {
     const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
     const Product product{{&reference, &description}, "ab"};
-    const Proof proof = prove_equivalence(reference, description, "ab");
-    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
-    Certificate certificate;
-    std::string error;
-    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
+    Certificate certificate = proven_certificate(product);
     const Exploration reached = explore(product, {});
     int edits = 0;
     for (auto& [location, constraints] : certificate.invariant) {
@@ -187,6 +339,21 @@ TEST(Prove, EditedCertificateFails) {
     EXPECT_TRUE(check_certificate(product, certificate).valid);
 }
 
+// A check that reaches its time limit stops, neither holding nor failing,
+// and says so; with time enough the same certificate holds.
+TEST(Certificate, CheckStopsAtItsTimeLimit) {
+    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
+    const Product product{{&reference, &description}, "ab"};
+    const Certificate certificate = proven_certificate(product);
+    const CertificateCheck stopped = check_certificate(product, certificate, 0);
+    EXPECT_FALSE(stopped.valid);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.reason, "its check stopped at the limit of 0 seconds, with 0 obligations checked");
+    const CertificateCheck held = check_certificate(product, certificate);
+    EXPECT_TRUE(held.valid) << held.reason;
+    EXPECT_FALSE(held.stopped);
+}
+
 // The text of a certificate reads back as written; malformed lines are refused with their number.
 TEST(Certificate, Text) {
     const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
@@ -203,7 +370,17 @@ TEST(Certificate, Text) {
         {"certificate ctrsim 2\n", "line 1: expected \"certificate ctrsim 1\""},
         {"certificate ctrsim 1\nalphabet a a\n", "line 2: a symbol twice: a"},
         {"certificate ctrsim 1\nalphabet a\nlocation # #nowhere a c1=0 c2=0 d1=0 d2=0\n",
-         "line 3: not a location: location # #nowhere a c1=0 c2=0 d1=0 d2=0"},
+         "line 3: not a location: the description has no state #nowhere"},
+        {"certificate ctrsim 1\nalphabet a\nlocation #nowhere # a c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: the reference has no state #nowhere"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # b c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: the alphabet has no symbol b"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # ab c1=0 c2=0 d1=0 d2=0\n",
+         "line 3: not a location: not a symbol: ab"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=1 d1=0 d2=0\n",
+         "line 3: not a location: expected c2=0 or c2>0, not c2=1"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0\n",
+         "line 3: not a location: location # # a c1=0 c2=0 d1=0"},
         {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = 1 mod 1\n",
          "line 4: not a constraint: c1 = 1 mod 1"},
         {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 + c1 = 0\n",
@@ -212,6 +389,15 @@ TEST(Certificate, Text) {
         {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\nlocation # # a c1=0 c2=0 d1=0 d2=0\n",
          "line 4: a location twice"},
         {"certificate ctrsim 1\nalphabet a", "line 2: the last line has no newline"},
+        {"", "the file is empty"},
+        {"// a comment\n\n", "the file has no line \"certificate ctrsim 1\""},
+        {"certificate ctrsim 1\n", "the file has no alphabet line"},
+        {"// a comment\r\ncertificate ctrsim 1\r\n",
+         "line 1: the line ends with a carriage return: the file has CRLF (Windows) line ends; write it with LF line "
+         "ends"},
+        {"certificate ctrsim 1\nalphabet a\r\n",
+         "line 2: the line ends with a carriage return: the file has CRLF (Windows) line ends; write it with LF line "
+         "ends"},
     };
     for (const auto& m : malformed) {
         EXPECT_FALSE(read_certificate(m.text, {&reference, &description}, certificate, error)) << m.text;
@@ -225,6 +411,35 @@ TEST(Certificate, Text) {
     ASSERT_TRUE(read_certificate(escaped.certificate, {&reference, &description}, certificate, error)) << error;
     EXPECT_EQ(certificate.alphabet, odd);
     EXPECT_EQ(certificate_text({{&reference, &description}, odd}, certificate), escaped.certificate);
+    // The certificate's bytes that a reason quotes, escaped for a terminal
+    // when they are not printable, and only then.
+    const struct {
+        const char* text;
+        bool terminal;
+        std::string error;
+    } quoted[] = {
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = \x1b[2J\n", true,
+         "line 4: not a constraint: c1 = \\x1B[2J"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n  c1 = \x1b[2J\n", false,
+         "line 4: not a constraint: c1 = \x1b[2J"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # #\xe9 a c1=0 c2=0 d1=0 d2=0\n", true,
+         "line 3: not a location: the description has no state #\\xE9"},
+        {"certificate ctrsim 1\nalphabet a \"\x7f\n", true, "line 2: not a symbol: \\\"\\x7F"},
+        {"certificate ctrsim 1\nalphabet a\nlocation # # a \"c1=0 c2=0 d1=0 d2=0\n", true,
+         "line 3: not a location: expected c1=0 or c1>0, not \"c1=0"},
+    };
+    for (const auto& q : quoted) {
+        EXPECT_FALSE(read_certificate(q.text, {&reference, &description}, certificate, error, q.terminal)) << q.text;
+        EXPECT_EQ(error, q.error);
+    }
+    // At most max_certificate_constraints constraints, all locations together.
+    std::string many = "certificate ctrsim 1\nalphabet a\nlocation # # a c1=0 c2=0 d1=0 d2=0\n";
+    for (std::size_t i = 0; i < max_certificate_constraints; ++i) many += "  c1 = 0\n";
+    EXPECT_TRUE(read_certificate(many, {&reference, &description}, certificate, error)) << error;
+    EXPECT_FALSE(read_certificate(many + "location # # end c1=0 c2=0 d1=0 d2=0\n  c1 = 0\n", {&reference, &description},
+                                  certificate, error));
+    EXPECT_EQ(error, "line " + std::to_string(max_certificate_constraints + 5) + ": more than " +
+                         std::to_string(max_certificate_constraints) + " constraints, the most a certificate may hold");
     for (const char* text : {"c1 - 2*d2 = 0", "-c1 + d1 >= -3", "c2 = 1 mod 2", "0 = 0", "-2*c2 - d2 >= 1"}) {
         const auto constraint = parse_constraint(text);
         ASSERT_TRUE(constraint) << text;
@@ -356,12 +571,22 @@ std::string changed(const std::string& text, std::mt19937& random) {
     }
 }
 
-std::optional<Machine> load_quietly(const std::string& text) {
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
-    if (loaded.failure) return std::nullopt;
-    return std::move(loaded.machine);
+// Every string over `alphabet` before `text`: the shorter ones, then those
+// of its length that come before it in the order of the alphabet.
+std::vector<std::string> strings_before(const std::string& text, const std::string& alphabet) {
+    std::vector<std::string> result{""}, layer{""};
+    for (std::size_t length = 1; length <= text.size(); ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& s : layer)
+            for (const char c : alphabet) longer.push_back(s + c);
+        layer = std::move(longer);
+        for (const std::string& s : layer) {
+            if (s == text) break;
+            result.push_back(s);
+        }
+    }
+    if (text.empty()) result.clear();
+    return result;
 }
 
 TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
@@ -387,6 +612,17 @@ TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
                       run_to_verdict(*description, proof.difference, 100000))
                 << text << "--\n"
                 << other << proof.difference;
+            // It is the first difference in the search's order, shortest
+            // first, among the strings whose product run halts within the
+            // exploration's counter bound.
+            const Product product{{&*reference, &*description}, "ab"};
+            for (const std::string& s : strings_before(proof.difference, "ab")) {
+                const ProductRun run = product_run(product, s);
+                const bool halts = run.verdicts[0] != Verdict::loop && run.verdicts[1] != Verdict::loop;
+                EXPECT_FALSE(halts && run.largest <= limits.explore.max_counter && run.verdicts[0] != run.verdicts[1])
+                    << text << "--\n"
+                    << other << "\"" << s << "\" differs before \"" << proof.difference << "\"";
+            }
         }
         if (proof.verdict != ProofVerdict::proven) continue;
         ++proven;
