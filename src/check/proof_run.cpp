@@ -42,12 +42,6 @@ std::string claim(const Options& options, const std::string& alphabet, const std
     return text;
 }
 
-// "60 obligations checked by Z3", or for pairs of states "36 moves compared".
-std::string checked_words(std::size_t obligations, bool paired) {
-    return paired ? counted(obligations, "move", "moves") + " compared"
-                  : std::to_string(obligations) + " obligations checked by Z3";
-}
-
 std::string certificate_header(const Options& options) {
     return "// ctrsim-check certificate for the reference " + escape_bytes(options.reference) + " and " +
            escape_bytes(options.description) + "\n";
@@ -70,11 +64,8 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
                                 : look_deeper(reference, description, report.alphabet, options.max_steps, proof);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
-            const std::string message = claim(options, report.alphabet, proof.halts, proof.may_loop) +
-                                        "; certificate of " +
-                                        (proof.paired ? counted(proof.locations, "pair", "pairs") + " of states, "
-                                                      : std::to_string(proof.locations) + " locations, ") +
-                                        checked_words(proof.obligations, proof.paired);
+            const std::string message =
+                claim(options, report.alphabet, proof.halts, proof.may_loop) + "; " + certificate_words(proof);
             if (options.certificate)
                 write_certificate(options.certificate, certificate_header(options) + proof.certificate);
             return {"PROVEN", proof.halts[0] && proof.halts[1], message, ""};

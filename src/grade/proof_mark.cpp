@@ -20,8 +20,7 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
                                 : look_deeper(course.reference, grade.machine, course.alphabet, max_steps, proof);
     switch (proof.verdict) {
         case ProofVerdict::proven: {
-            const std::string certificate = "; certificate of " + std::to_string(proof.locations) + " locations, " +
-                                            std::to_string(proof.obligations) + " obligations checked by Z3";
+            const std::string certificate = "; " + certificate_words(proof);
             if (proof.halts[0] && proof.halts[1])
                 return {Mark::passed, "has the reference's outcome on " + over + ", proven" + certificate, {}, {}, {}};
             return {Mark::undecided,

@@ -193,3 +193,23 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
     }
     return proof;
 }
+
+namespace {
+
+std::string many(std::size_t n, const char* one, const char* more) {
+    return std::to_string(n) + " " + (n == 1 ? one : more);
+}
+
+}  // namespace
+
+std::string checked_words(std::size_t obligations, bool paired) {
+    return paired ? many(obligations, "move", "moves") + " compared"
+                  : std::to_string(obligations) + " obligations checked by Z3";
+}
+
+std::string certificate_words(const Proof& proof) {
+    return "certificate of " +
+           (proof.paired ? many(proof.locations, "pair", "pairs") + " of states, "
+                         : std::to_string(proof.locations) + " locations, ") +
+           checked_words(proof.obligations, proof.paired);
+}

@@ -36,5 +36,13 @@ struct Proof {
     std::size_t obligations = 0;          // checked by Z3 in the certificate's check; or the moves compared
 };
 
+// What a proven claim's certificate holds: "certificate of 29 locations,
+// 60 obligations checked by Z3", or "certificate of 5 pairs of states, 36
+// moves compared".
+std::string certificate_words(const Proof& proof);
+
+// "60 obligations checked by Z3", or for pairs of states "36 moves compared".
+std::string checked_words(std::size_t obligations, bool paired);
+
 Proof prove_equivalence(const Machine& reference, const Machine& description, const std::string& alphabet,
                         const ProofLimits& limits = {});

@@ -95,6 +95,15 @@ def proof_item(program, work):
         return
     expect(status == 0 and items(book)[-1] == ("every string (proof)", "passed", 1),
            "proof, both halt: status %d, %r" % (status, items(book)[-1:]))
+    # A machine against itself, proven by pairs of states, says so.
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "prove", "machines",
+                           "an_bm_m_le_3n_counting_both.ctr"), "rb") as f:
+        files["both.ctr"] = f.read()
+    status, book, err = grade(program, work, files, ["--reference", "both.ctr", "--max-length", "3", "--prove",
+                                                     "both.ctr"])
+    detail = book["submissions"][0]["items"][-1]["detail"] if book else None
+    expect(status == 0 and items(book)[-1][1:] == ("passed", 1) and detail.endswith(" of states, 60 moves compared")
+           and "certificate of 5 pairs" in detail, "proof by pairs of states: status %d, %r" % (status, detail))
     for reference, submission in (("drains.ctr", "all_a.ctr"), ("all_a.ctr", "drains.ctr")):
         status, book, err = grade(program, work, files, ["--reference", reference, "--max-length", "4", "--prove",
                                                          submission])
