@@ -64,6 +64,13 @@ const char* message_lead(const Grade& grade) {
     return grade.unread ? "" : "ctrsim says: ";
 }
 
+namespace {
+
+// The most bytes of a line's string in a test's name on the platforms.
+constexpr std::size_t shown_string_bytes = 100;
+
+}  // namespace
+
 std::string item_name(const Course& course, std::size_t item) {
     if (item <= course.options.max_length) return "strings of length " + std::to_string(item);
     if (course.options.prove && item == course.proof_item()) return "every string (proof)";
@@ -71,9 +78,17 @@ std::string item_name(const Course& course, std::size_t item) {
     // The students on a platform see the tests file, not the grader's folders.
     std::string_view file = line.file;
     const GradebookFormat format = course.options.format;
-    if (format == GradebookFormat::gradescope || format == GradebookFormat::prairielearn)
-        file.remove_prefix(file.find_last_of('/') + 1);
-    return std::string(file) + ":" + std::to_string(line.line) + ": " + quoted_bytes(line.text);
+    if (format != GradebookFormat::gradescope && format != GradebookFormat::prairielearn)
+        return std::string(file) + ":" + std::to_string(line.line) + ": " + quoted_bytes(line.text);
+    file.remove_prefix(file.find_last_of('/') + 1);
+    // A platform's results stay small whatever the lines: a long string is
+    // named by its beginning and its length.
+    const std::string_view text = line.text;
+    if (text.size() <= shown_string_bytes)
+        return std::string(file) + ":" + std::to_string(line.line) + ": " + quoted_bytes(text);
+    return std::string(file) + ":" + std::to_string(line.line) + ": " +
+           quoted_bytes(text.substr(0, character_cut(text, shown_string_bytes))) + "... (" + thousands(text.size()) +
+           " bytes)";
 }
 
 Mark item_mark(const Grade& grade, std::size_t item) {

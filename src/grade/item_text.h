@@ -19,7 +19,8 @@ const char* message_lead(const Grade& grade);
 
 // Items are numbered: the lengths 0 to max_length, then the graded lines.
 // "strings of length 3"; "tests.txt:4: \"aabb\"", with the tests file as
-// given, or its base name alone on the platforms.
+// given, or on the platforms its base name alone and of a string over 100
+// bytes its first 100 and its length: "tests.txt:4: \"aaa...\"... (400,000 bytes)".
 std::string item_name(const Course& course, std::size_t item);
 Mark item_mark(const Grade& grade, std::size_t item);
 bool item_hidden(const Course& course, std::size_t item);

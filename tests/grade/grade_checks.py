@@ -294,6 +294,23 @@ SLOW = (b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) -
 ENDLESS_STEPS = "10000000000000000000"
 
 
+def long_test_lines(grade, examples, work):
+    """Lines of 400,000 bytes keep a platform's results small: the tests are
+    named by the string's beginning and its length."""
+    os.chdir(work)
+    with open("long.tests", "wb") as f:
+        f.write(b"accept " + b"a" * 200000 + b"b" * 200000 + b"\nreject " + b"a" * 200000 + b"b" * 199999 + b"\n")
+    machine = os.path.join(examples, "anbn.ctr")
+    for form in ("gradescope", "prairielearn"):
+        done = subprocess.run([grade, "--reference", machine, "--tests", "long.tests", "--format", form, machine],
+                              capture_output=True, timeout=60)
+        names = [t["name"] for t in json.loads(done.stdout)["tests"]][-2:] if done.returncode == 0 else None
+        expect(done.returncode == 0 and len(done.stdout) < 20000 and
+               names == ['long.tests:1: "%s"... (400,000 bytes)' % ("a" * 100),
+                         'long.tests:2: "%s"... (399,999 bytes)' % ("a" * 100)],
+               "long test lines, %s: status %d, %d bytes, %r" % (form, done.returncode, len(done.stdout), names))
+
+
 def children_of(pid):
     found = []
     for entry in os.listdir("/proc"):
@@ -483,8 +500,8 @@ def main():
     # The time limit first: when the pool cannot tell that a child ended,
     # every grading runs to that limit, and the checks after it would only wait.
     checks = [time_limit, same_whatever_jobs, feedback_names, spreadsheet_read_back, huge_submissions,
-              feedback_is_platform_text, long_feedback_cut, hidden_lines_stay_hidden, killed_child, parent_killed,
-              not_regular_files, unwritable_gradebook]
+              feedback_is_platform_text, long_feedback_cut, hidden_lines_stay_hidden, long_test_lines, killed_child,
+              parent_killed, not_regular_files, unwritable_gradebook]
     # The sanitizers' shadow memory needs more address space than a grading
     # process may take, so they run without the limit.
     if "--sanitized" not in sys.argv[3:]:
