@@ -57,9 +57,10 @@ struct StretchStart {
 struct StretchWatch {
     Configuration checkpoint;
     uint64_t checkpoint_step = 0;
-    uint64_t count = 0;  // stretches begun since the last read
-    uint64_t next = 1;   // the count at which the checkpoint moves
-    bool zero1 = true;   // as LoopWatch's
+    uint64_t count = 0;      // stretches begun since the last read
+    uint64_t next = 1;       // the count at which the checkpoint moves
+    uint64_t read_step = 0;  // the last step that read, or 0
+    bool zero1 = true;       // as LoopWatch's
     bool zero2 = true;
 };
 
@@ -162,11 +163,12 @@ inline bool observe(LoopWatch& watch, const Configuration& at) {
     return false;
 }
 
-// After a step that read: the next stretch to begin, at the new position,
-// is the first since the read.
-inline void stretch_after_read(LoopWatch& watch) {
+// After step `step`, which read: the next stretch to begin, at the new
+// position, is the first since the read.
+inline void stretch_after_read(LoopWatch& watch, uint64_t step) {
     watch.stretches.count = 0;
     watch.stretches.next = 1;
+    watch.stretches.read_step = step;
 }
 
 // Observes `at`, the configuration of step `step`, where a stretch begins

@@ -57,7 +57,7 @@ Pause continue_plainly(const Machine& machine, Run& run, uint64_t max_steps, boo
         const bool stretch_begins = read || !same_zero_tests(stretch.c1, stretch.c2, at.c1, at.c2);
         if (stretch_begins) note_stretch(watch, at, step);
         if (read) {
-            stretch_after_read(watch);
+            stretch_after_read(watch, step);
             if (!stop_after_read) return true;
             pause = Pause::read;
             return false;
@@ -108,6 +108,19 @@ constinit ClosedSetProver closed_set_prover = nullptr;
 
 void set_closed_set_prover(ClosedSetProver prover) { closed_set_prover = prover; }
 
+bool prove_by_closed_set(const Machine& machine, Progress& progress) {
+    // Without a cycle of moves that read nothing every run halts: one at its
+    // bound is only slow. A run that read a symbol lately has shown little
+    // of what it does at its position.
+    if (closed_set_prover == nullptr || (machine.selection.built && !machine.selection.may_loop) ||
+        progress.run.steps - progress.watch.stretches.read_step < quiet_steps_before_closed_sets)
+        return false;
+    std::optional<std::string> set = closed_set_prover(machine, progress.run.end);
+    if (!set) return false;
+    progress.closed_set = std::move(*set);
+    return true;
+}
+
 std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read,
                                uint64_t pause_at) {
     Run& run = progress.run;
@@ -131,13 +144,7 @@ std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint6
         case Pause::bound:
             if (run.steps < max_steps) return Verdict::unknown;  // paused
             if (by_stretches && settle_on_stretch(machine, progress, max_steps)) return Verdict::loop;
-            if (watched && closed_set_prover != nullptr) {
-                if (std::optional<std::string> set = closed_set_prover(machine, run.end)) {
-                    progress.closed_set = std::move(*set);
-                    return Verdict::loop;
-                }
-            }
-            return Verdict::unknown;
+            return progress.ask_prover && prove_by_closed_set(machine, progress) ? Verdict::loop : Verdict::unknown;
     }
     return Verdict::unknown;
 }

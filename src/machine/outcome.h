@@ -44,11 +44,14 @@ struct Progress {
     Run run;
     LoopWatch watch;
     std::string closed_set;  // after a loop verdict that a closed set proved: its text
+    // Whether advance asks the closed-set prover (see below) when the run
+    // reaches its bound undecided; else prove_by_closed_set can, later.
+    bool ask_prover = true;
 };
 
 inline Progress start_progress(const Machine& machine, std::string_view input) {
     const Configuration start{machine.start_state, input, 0, 0};
-    return {{start, false, false, 0}, watch_from(start, 0), {}};
+    return {{start, false, false, 0}, watch_from(start, 0), {}, true};
 }
 
 // Continues `progress` until the run halts, is proven to loop or has taken
@@ -84,3 +87,13 @@ using ClosedSetProver = std::optional<std::string> (*)(const Machine& machine, c
 // programs with a solver linked set one before any run; without one (the
 // page), loops are proven by repetition alone.
 void set_closed_set_prover(ClosedSetProver prover);
+
+// The steps without a read that a run at its bound has taken before the
+// prover is asked.
+constexpr uint64_t quiet_steps_before_closed_sets = 4096;
+
+// For a run that stands at its bound undecided: asks the prover, when one
+// is set and the run has taken quiet_steps_before_closed_sets steps or more
+// since its last read (or its start); true, with progress.closed_set holding
+// the set, when it proves that the run never halts.
+bool prove_by_closed_set(const Machine& machine, Progress& progress);

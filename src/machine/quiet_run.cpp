@@ -232,7 +232,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, uint64
             }
         }
         if (reads) {
-            if constexpr (watched) stretch_after_read(*watch);
+            if constexpr (watched) stretch_after_read(*watch, steps);
             if (stop_after_read) {
                 pause = Pause::read;
                 break;
