@@ -30,6 +30,11 @@ std::string answer_words(Answer answer) { return answer == Answer::unknown ? " (
 
 }  // namespace
 
+ObligationSolver& closed_set_solver() {
+    static ObligationSolver solver;
+    return solver;
+}
+
 Product product_at(const Machine& machine, const Configuration& at) {
     return {{&machine, &machine}, at.unread.empty() ? std::string() : std::string(1, at.unread.front())};
 }
@@ -116,11 +121,12 @@ ClosedSetCheck check_closed_set(const Machine& machine, const Configuration& at,
         return result;
     }
     const Product product = product_at(machine, at);
-    ObligationSolver solver;
+    ObligationSolver& solver = closed_set_solver();
+    const std::size_t questions_before = solver.questions();
     const auto finish = [&](bool valid, std::string reason) {
         result.valid = valid;
         result.reason = std::move(reason);
-        result.obligations = solver.questions();
+        result.obligations = solver.questions() - questions_before;
         return result;
     };
     for (const auto& [state, constraints] : set.states) {

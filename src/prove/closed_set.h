@@ -66,6 +66,12 @@ struct ClosedSetCheck {
     std::size_t obligations = 0;
 };
 
+class ObligationSolver;
+
+// One solver for the closed sets of a program: making a Z3 context costs
+// more than most searches.
+ObligationSolver& closed_set_solver();
+
 // Whether `set` holds `at` (checked on its counters) and is closed at its
 // input position (checked by Z3): then the run from `at` never halts.
 ClosedSetCheck check_closed_set(const Machine& machine, const Configuration& at, const ClosedSet& set);

@@ -89,10 +89,11 @@ std::optional<std::string> find_closed_set(const Machine& machine, const Configu
         queue(state);
     }
 
-    ObligationSolver solver;
+    ObligationSolver& solver = closed_set_solver();
+    const std::size_t questions_before = solver.questions();
     const auto start = std::chrono::steady_clock::now();
     const auto out_of_limits = [&] {
-        return solver.questions() >= limits.max_questions ||
+        return solver.questions() - questions_before >= limits.max_questions ||
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limits.max_seconds;
     };
     while (!work.empty()) {

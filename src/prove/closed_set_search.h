@@ -24,7 +24,7 @@ struct ClosedSetLimits {
     std::size_t points_per_state = 64;  // kept of those
     std::size_t max_states = 1000;      // in the set
     std::size_t max_questions = 4000;   // to Z3
-    double max_seconds = 2;
+    double max_seconds = 10;            // a last resort: the questions limit the search
 };
 
 // The text of a checked closed set that holds `at`, or nothing.
