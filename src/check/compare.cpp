@@ -92,6 +92,13 @@ Comparison finish(Tally& tally) {
     return result;
 }
 
+// Whether a closed-set proof that the description's run never halts can
+// change what is counted: only where the reference loops, since a run that
+// reaches the bound and one that loops both differ from a halt, and nothing
+// is expected where the reference is undecided. The description's runs ask
+// the prover only then.
+bool proof_may_matter(Verdict expected, Verdict got) { return expected == Verdict::loop && got == Verdict::unknown; }
+
 // One machine at a node of the tree of strings: the reference first, then
 // the description.
 struct Side {
@@ -139,6 +146,8 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
         Progress end = node[k].progress;
         end.run.end.unread = std::string_view(walk.buffer.data() + depth, 0);
         verdicts[k] = advance_to_end(*node[k].machine, end, plan.max_steps);
+        if (k == 1 && proof_may_matter(verdicts[0], verdicts[1]) && prove_by_closed_set(*node[k].machine, end))
+            verdicts[k] = Verdict::loop;
     }
     count(tally, std::string_view(walk.buffer.data(), depth), 0, 1, verdicts[0], verdicts[1]);
     if (differ(verdicts[0], verdicts[1])) list(tally, walk.buffer.substr(0, depth));
@@ -147,11 +156,18 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
         if (depth + 1 >= tally.cut) return;
         walk.buffer[depth] = symbol;
         Side next[2] = {node[0], node[1]};
+        const bool description_decided = next[1].decided.has_value();
         for (Side& side : next) {
             if (side.decided) continue;
             side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
             side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
         }
+        // The description reached its bound here: the same run for every
+        // string below, tried once for all of them.
+        if (!description_decided && next[1].decided == Verdict::unknown &&
+            proof_may_matter(next[0].decided.value_or(Verdict::loop), Verdict::unknown) &&
+            prove_by_closed_set(*next[1].machine, next[1].progress))
+            next[1].decided = Verdict::loop;
         // Below a prefix on which the reference reached the bound every
         // string is undecided; the description's bound decides nothing
         // alone, as the reference may still decide the strings below.
@@ -183,8 +199,9 @@ Comparison compare_sharing_prefixes(const ComparePlan& plan) {
     Walk walk{Tally(plan), std::string(plan.max_length + 1, '\0'), {1}};
     for (std::size_t i = 1; i <= plan.max_length; ++i) walk.power.push_back(walk.power.back() * plan.alphabet.size());
     const std::string_view start(walk.buffer.data(), 0);
-    const Side root[2] = {{&plan.reference, start_progress(plan.reference, start), std::nullopt},
-                          {&plan.description, start_progress(plan.description, start), std::nullopt}};
+    Side root[2] = {{&plan.reference, start_progress(plan.reference, start), std::nullopt},
+                    {&plan.description, start_progress(plan.description, start), std::nullopt}};
+    root[1].progress.ask_prover = false;  // asked where it may matter (proof_may_matter)
     visit(walk, root, 0);
     return finish(walk.tally);
 }
@@ -196,7 +213,10 @@ Comparison compare_each_string(const ComparePlan& plan) {
         std::string text(length, plan.alphabet.empty() ? '\0' : plan.alphabet[0]);
         do {
             const Verdict a = run_to_verdict(plan.reference, text, plan.max_steps);
-            const Verdict b = run_to_verdict(plan.description, text, plan.max_steps);
+            Progress description = start_progress(plan.description, text);
+            description.ask_prover = false;  // asked where it may matter, as above
+            Verdict b = advance_to_end(plan.description, description, plan.max_steps);
+            if (proof_may_matter(a, b) && prove_by_closed_set(plan.description, description)) b = Verdict::loop;
             count(tally, text, 0, 1, a, b);
             if (differ(a, b)) {
                 list(tally, text);

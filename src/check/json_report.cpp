@@ -23,11 +23,15 @@ std::string run_fields(const Machine& machine, const Outcome& outcome) {
                        ", \"c1\": " + std::to_string(end.c1) + ", \"c2\": " + std::to_string(end.c2) +
                        ", \"input_left\": " + boolean(!end.unread.empty()) +
                        ", \"steps\": " + std::to_string(outcome.run.steps);
-    if (outcome.verdict == Verdict::loop) {
+    if (outcome.verdict == Verdict::loop && outcome.closed_set.empty()) {
         const LoopProof& loop = outcome.loop;
         text += ", \"loop\": {\"from_step\": " + std::to_string(loop.from_step) +
                 ", \"period\": " + std::to_string(loop.period) + ", \"c1_growth\": " + std::to_string(loop.growth1) +
-                ", \"c2_growth\": " + std::to_string(loop.growth2) + "}";
+                ", \"c2_growth\": " + std::to_string(loop.growth2) + ", \"closed_set\": null}";
+    } else if (outcome.verdict == Verdict::loop) {
+        text += ", \"loop\": {\"from_step\": " + std::to_string(outcome.loop.from_step) +
+                ", \"period\": null, \"c1_growth\": null, \"c2_growth\": null, \"closed_set\": " +
+                json_bytes(outcome.closed_set) + "}";
     }
     return text;
 }

@@ -12,8 +12,17 @@ const char* verdict_name(Verdict verdict) {
 
 namespace {
 
+// "at the end of the input", "with 3 symbols left"
+std::string position_text(const Configuration& at) {
+    if (at.unread.empty()) return "at the end of the input";
+    return "with " + counted(at.unread.size(), "symbol", "symbols") + " left";
+}
+
 std::string loop_text(const Machine& machine, const Outcome& outcome) {
     const LoopProof& loop = outcome.loop;
+    if (!outcome.closed_set.empty())
+        return "loops forever: from step " + std::to_string(loop.from_step) + ", " + position_text(outcome.run.end) +
+               ", it stays in the closed set {" + outcome.closed_set + "} (checked by Z3)";
     std::string text = "loops forever: from step " + std::to_string(loop.from_step) + ", every ";
     text += loop.period == 1 ? std::string("step") : std::to_string(loop.period) + " steps";
     text += " it returns to " + std::string(state_name(machine, outcome.run.end.state)) + " with ";

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "machine/quiet_run.h"
+#include "machine/stretches.h"
+#include "machine/strides.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr uint64_t longest_replay = uint64_t{1} << 26;
 // every configuration: the leading one through run_steps, the trailing one a
 // step at a time.
 Outcome earliest_loop(const Machine& machine, std::string_view input, const LoopProof& found, const Run& proven) {
-    Outcome outcome{Verdict::loop, proven, found};
+    Outcome outcome{Verdict::loop, proven, found, {}};
     const uint64_t period = found.period;
     Configuration trail{machine.start_state, input, 0, 0};
     uint64_t j = 0;  // the trailing cursor's step
@@ -42,17 +44,26 @@ Outcome earliest_loop(const Machine& machine, std::string_view input, const Loop
     return outcome;
 }
 
-// One stretch by the transition lists.
-Pause continue_plainly(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
+// One piece by the transition lists, observing with the watch when
+// `observing`, and noting where each stretch begins.
+Pause continue_plainly(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch& watch,
+                       bool observing) {
     Pause pause = Pause::bound;
+    uint64_t step = run.steps;
     run = run_steps_from(machine, run, max_steps, [&](const Configuration& at, const Transition* t) {
-        if (t->symbol != 0) {
+        ++step;
+        const bool read = t->symbol != 0;
+        const StretchStart& stretch = watch.stretch;
+        const bool stretch_begins = read || !same_zero_tests(stretch.c1, stretch.c2, at.c1, at.c2);
+        if (stretch_begins) note_stretch(watch, at, step);
+        if (read) {
+            stretch_after_read(watch, step);
             if (!stop_after_read) return true;
             pause = Pause::read;
             return false;
         }
         // no loop spans a step that reads: the position differs
-        if (watch != nullptr && observe(*watch, at)) {
+        if ((observing && observe(watch, at)) || (stretch_begins && observe_stretch(watch, at, step))) {
             pause = Pause::proven;
             return false;
         }
@@ -61,46 +72,94 @@ Pause continue_plainly(const Machine& machine, Run& run, uint64_t max_steps, boo
     return run.halted ? Pause::halted : pause;
 }
 
-}  // namespace
-
-std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read) {
+Pause advance_plainly(const Machine& machine, Progress& progress, uint64_t until, bool stop_after_read) {
     Run& run = progress.run;
     LoopWatch& watch = progress.watch;
-    if (machine.selection.built) {
-        // The tables follow the watch's schedule themselves: one call, which
-        // is most of the cost of a short run. A machine without a cycle of
-        // moves that read nothing needs no watch: every run halts.
-        LoopWatch* const watching = machine.selection.may_loop ? &watch : nullptr;
-        switch (continue_selected(machine, run, max_steps, stop_after_read, watching)) {
-            case Pause::halted: return run.accepted ? Verdict::accept : Verdict::reject;
-            case Pause::proven: return Verdict::loop;
-            case Pause::read: return std::nullopt;
-            case Pause::bound: return Verdict::unknown;
-        }
-    }
     for (;;) {
-        if (run.steps >= watch.next_checkpoint) watch = watch_from(run.end, run.steps);
-        const bool watched = run.steps < watch.window_end;
-        const uint64_t bound = std::min(max_steps, watched ? watch.window_end : watch.next_checkpoint);
-        switch (continue_plainly(machine, run, bound, stop_after_read, watched ? &watch : nullptr)) {
-            case Pause::halted: return run.accepted ? Verdict::accept : Verdict::reject;
-            case Pause::proven: return Verdict::loop;
-            case Pause::read: return std::nullopt;
-            case Pause::bound:
-                if (run.steps == max_steps) return Verdict::unknown;
-                break;
-        }
+        if (run.steps >= watch.next_checkpoint) move_checkpoint(watch, run.end, run.steps);
+        const bool observing = run.steps < watch.window_end;
+        const uint64_t bound = std::min(until, observing ? watch.window_end : watch.next_checkpoint);
+        const Pause pause = continue_plainly(machine, run, bound, stop_after_read, watch, observing);
+        if (pause != Pause::bound || run.steps == until) return pause;
     }
+}
+
+// When the run's present stretch is endless, with its first return within
+// `max_steps`: the run stands at that return, the watch holds the proof from
+// its earliest step, and true.
+bool settle_on_stretch(const Machine& machine, Progress& progress, uint64_t max_steps) {
+    const std::optional<EndlessStretch> endless =
+        endless_stretch(machine, progress.watch.stretch, progress.run.end, longest_stride);
+    if (!endless || endless->proof.period > max_steps - endless->proof.from_step) return false;
+    const LoopProof& proof = endless->proof;
+    Configuration start = endless->first_return;
+    start.c1 -= proof.growth1;
+    start.c2 -= proof.growth2;
+    progress.watch = watch_from(start, proof.from_step);
+    progress.watch.earliest = true;
+    progress.run.end = endless->first_return;
+    progress.run.steps = proof.from_step + proof.period;
+    return true;
+}
+
+constinit ClosedSetProver closed_set_prover = nullptr;
+
+}  // namespace
+
+void set_closed_set_prover(ClosedSetProver prover) { closed_set_prover = prover; }
+
+bool prove_by_closed_set(const Machine& machine, Progress& progress) {
+    // Without a cycle of moves that read nothing every run halts: one at its
+    // bound is only slow. A run that read a symbol lately has shown little
+    // of what it does at its position.
+    if (closed_set_prover == nullptr || (machine.selection.built && !machine.selection.may_loop) ||
+        progress.run.steps - progress.watch.stretches.read_step < quiet_steps_before_closed_sets)
+        return false;
+    std::optional<std::string> set = closed_set_prover(machine, progress.run.end);
+    if (!set) return false;
+    progress.closed_set = std::move(*set);
+    return true;
+}
+
+std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read,
+                               uint64_t pause_at) {
+    Run& run = progress.run;
+    const Selection& selection = machine.selection;
+    const uint64_t until = std::min(pause_at, max_steps);
+    // The tables follow the watch's schedule themselves: one call, which is
+    // most of the cost of a short run. A machine without a cycle of moves
+    // that read nothing needs no watch: every run halts.
+    const bool watched = !selection.built || selection.may_loop;
+    const Pause pause = selection.built ? continue_selected(machine, run, until, max_steps, stop_after_read,
+                                                            watched ? &progress.watch : nullptr)
+                                        : advance_plainly(machine, progress, until, stop_after_read);
+    // The runs that have no marks of endless cycles ask their stretch.
+    const bool by_stretches = watched && !(selection.built && selection.shared_map);
+    switch (pause) {
+        case Pause::halted: return run.accepted ? Verdict::accept : Verdict::reject;
+        case Pause::read: return std::nullopt;
+        case Pause::proven:
+            if (by_stretches) settle_on_stretch(machine, progress, max_steps);
+            return Verdict::loop;
+        case Pause::bound:
+            if (run.steps < max_steps) return Verdict::unknown;  // paused
+            if (by_stretches && settle_on_stretch(machine, progress, max_steps)) return Verdict::loop;
+            return progress.ask_prover && prove_by_closed_set(machine, progress) ? Verdict::loop : Verdict::unknown;
+    }
+    return Verdict::unknown;
 }
 
 Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps) {
     Progress progress = start_progress(machine, input);
     const Verdict verdict = advance_to_end(machine, progress, max_steps);
-    if (verdict != Verdict::loop) return {verdict, progress.run, {}};
+    if (verdict != Verdict::loop) return {verdict, progress.run, {}, {}};
+    if (!progress.closed_set.empty())
+        return {verdict, progress.run, {progress.run.steps, 0, 0, 0}, std::move(progress.closed_set)};
     const LoopProof proof = loop_proof(progress.watch, progress.run.end, progress.run.steps);
     // The replay goes a step at a time; a loop proven after strides may lie
     // beyond what it can reach soon, and then the watch's proof stands.
-    if (proof.from_step + proof.period > longest_replay) return {verdict, progress.run, proof};
+    if (progress.watch.earliest || proof.from_step + proof.period > longest_replay)
+        return {verdict, progress.run, proof, {}};
     return earliest_loop(machine, input, proof, progress.run);
 }
 

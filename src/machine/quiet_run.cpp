@@ -3,7 +3,10 @@
 // rounds of counter loops at once; with a loop watch (loop_watch.h), its
 // schedule followed in the same loop, every configuration a step that reads
 // nothing reaches within a window observed, and strides stopping short of
-// any configuration that would prove a loop.
+// any configuration that would prove a loop. Under a watch, a move that
+// starts a round of an endless cycle proves the loop there; with a class map
+// per state, which has no such marks, the start of each stretch is noted
+// instead (stretches.h).
 #include "machine/quiet_run.h"
 
 #include <algorithm>
@@ -15,7 +18,8 @@
 namespace {
 
 template <bool shared_map, bool watched>
-Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
+Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, uint64_t proof_bound, bool stop_after_read,
+                    LoopWatch* watch) {
     const Selection& sel = machine.selection;
     const unsigned char* const maps = sel.class_maps.data();
     const Move* const moves = sel.moves.data();
@@ -56,7 +60,7 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
     const auto follow_schedule = [&] {
         if (steps >= watch->next_checkpoint) {
             // its state is looked up once it is needed (name_checkpoint)
-            *watch = watch_from({run.end.state, input.substr(static_cast<std::size_t>(p - first)), c1, c2}, steps);
+            move_checkpoint(*watch, {run.end.state, input.substr(static_cast<std::size_t>(p - first)), c1, c2}, steps);
             checkpoint_row = row;
             checkpoint_at = p;
             checkpoint_named = false;
@@ -88,6 +92,57 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
         return false;
     };
 
+    // The stretch checkpoint in this run's terms, as the other one; its
+    // state and position are written back once it has moved.
+    uint32_t stretch_checkpoint_row = UINT32_MAX;
+    const unsigned char* stretch_checkpoint_at = nullptr;
+    bool stretch_checkpoint_moved = false;
+    if constexpr (watched) {
+        const Configuration& cp = watch->stretches.checkpoint;
+        stretch_checkpoint_row = sel.state_row[static_cast<std::size_t>(cp.state)];
+        if (reinterpret_cast<const char*>(p) == cp.unread.data()) stretch_checkpoint_at = p;
+    }
+    // Observes the configuration where a stretch begins, as observe_stretch
+    // does (loop_watch.h).
+    const auto stretch_proves_loop = [&] {
+        StretchWatch& w = watch->stretches;
+        if (++w.count == w.next) {
+            // its state and position are named when the call ends
+            move_stretch_checkpoint(w, {run.end.state, {}, c1, c2}, steps);
+            stretch_checkpoint_row = row;
+            stretch_checkpoint_at = p;
+            stretch_checkpoint_moved = true;
+            return false;
+        }
+        if (row == stretch_checkpoint_row && p == stretch_checkpoint_at &&
+            counters_repeat(w.checkpoint, w.zero1, w.zero2, c1, c2)) {
+            watch->checkpoint = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)),
+                                 w.checkpoint.c1, w.checkpoint.c2};
+            watch->checkpoint_step = w.checkpoint_step;
+            checkpoint_named = true;
+            return true;
+        }
+        w.zero1 |= c1 == 0;
+        w.zero2 |= c2 == 0;
+        return false;
+    };
+
+    // Where the present stretch began, kept with a class map per state.
+    constexpr bool notes_stretches = watched && !shared_map;
+    uint32_t stretch_row = 0;
+    Counter stretch_c1 = 0, stretch_c2 = 0;
+    uint64_t stretch_step = 0;
+    if constexpr (notes_stretches) {
+        const StretchStart& stretch = watch->stretch;
+        stretch_row = sel.state_row[static_cast<std::size_t>(stretch.state)];
+        stretch_c1 = stretch.c1;
+        stretch_c2 = stretch.c2;
+        stretch_step = stretch.step;
+    }
+    // The moves that the loop below looks at twice: strides, and under a
+    // watch the rounds of endless cycles.
+    constexpr uint32_t marked = move_strides | (watched ? move_endless : 0);
+
     Pause pause = Pause::bound;
     for (;;) {
         const uint32_t at = (row + byte_class) * 4 + zero_tests;
@@ -105,33 +160,54 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             if (!watched || steps == max_steps) break;
             follow_schedule();  // which moves the bound past this step
         }
-        if ((move.flags & move_strides) != 0) [[unlikely]] {  // only ever set in one shared map
-            // At the start of a round of a counter loop: take every round
-            // that the counters and the step bound allow at once, and under
-            // a watch none past a configuration that would prove a loop.
+        if ((move.flags & marked) != 0) [[unlikely]] {  // only ever set in one shared map
             const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
-            uint64_t rounds = rounds_allowed(stride, c1, c2, bound - steps);
-            if (watched && in_window && rounds > 0 && p == checkpoint_at)
-                rounds = rounds_before_repeat(sel, stride, row, byte_class, zero_tests, c1, c2, checkpoint_row,
-                                              watch->checkpoint.c1, watch->checkpoint.c2, watch->zero1, watch->zero2,
-                                              rounds);
-            if (rounds > 0) {
-                c1 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change1));
-                c2 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change2));
-                steps += rounds * stride.length;
-                zero_tests = (c1 == 0) * 2 + (c2 == 0);
-                // The configurations passed over kept every counter's zero
-                // test; the one the stride ends in is observed.
-                if (proves_loop()) {
+            if (watched && (move.flags & move_endless) != 0) {
+                // A round of an endless cycle, within the bound, with every
+                // counter that is not zero staying above zero: the loop is
+                // proven from this step, its earliest (stretches.h), and the
+                // run stands at its first return.
+                if (rounds_allowed(stride, c1, c2, proof_bound - steps) > 0) {
+                    *watch = watch_from(
+                        {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2}, steps);
+                    watch->earliest = true;
+                    checkpoint_named = true;
+                    c1 += static_cast<Counter>(static_cast<int64_t>(stride.change1));
+                    c2 += static_cast<Counter>(static_cast<int64_t>(stride.change2));
+                    steps += stride.length;
                     pause = Pause::proven;
                     break;
                 }
-                continue;
+            } else {
+                // At the start of a round of a counter loop: take every round
+                // that the counters and the step bound allow at once, and
+                // under a watch none past a configuration that would prove a
+                // loop.
+                uint64_t rounds = rounds_allowed(stride, c1, c2, bound - steps);
+                if (watched && in_window && rounds > 0 && p == checkpoint_at)
+                    rounds = rounds_before_repeat(sel, stride, row, byte_class, zero_tests, c1, c2, checkpoint_row,
+                                                  watch->checkpoint.c1, watch->checkpoint.c2, watch->zero1,
+                                                  watch->zero2, rounds);
+                if (rounds > 0) {
+                    c1 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change1));
+                    c2 += rounds * static_cast<Counter>(static_cast<int64_t>(stride.change2));
+                    steps += rounds * stride.length;
+                    const uint32_t zero_tests_before = zero_tests;
+                    zero_tests = (c1 == 0) * 2 + (c2 == 0);
+                    // The configurations passed over kept every counter's
+                    // zero test; the one the stride ends in is observed.
+                    if (proves_loop() || (watched && zero_tests != zero_tests_before && stretch_proves_loop())) {
+                        pause = Pause::proven;
+                        break;
+                    }
+                    continue;
+                }
             }
         }
         // No test for a counter passing 2^64 - 1: a step moves a counter by
         // one at most and a round of a stride by its length at most, so a
         // counter never exceeds the step count, and that stops at the bound.
+        [[maybe_unused]] const uint32_t zero_tests_before = zero_tests;
         zero_tests = next_zero_tests(move, c1 == 1, c2 == 1);
         c1 += static_cast<Counter>(int64_t{move.change1});
         c2 += static_cast<Counter>(int64_t{move.change2});
@@ -145,39 +221,62 @@ Pause step_selected(const Machine& machine, Run& run, uint64_t max_steps, bool s
             byte_class = class_at(map, 0);
         }
         ++steps;
+        // A stretch begins: after a read, or a change of a zero test.
+        const bool stretch_begins = watched && (reads || zero_tests != zero_tests_before);
+        if constexpr (notes_stretches) {
+            if (stretch_begins) {
+                stretch_row = row;
+                stretch_c1 = c1;
+                stretch_c2 = c2;
+                stretch_step = steps;
+            }
+        }
         if (reads) {
+            if constexpr (watched) stretch_after_read(*watch, steps);
             if (stop_after_read) {
                 pause = Pause::read;
                 break;
             }
-        } else if (proves_loop()) {  // no loop spans a step that reads
+        } else if (proves_loop() || (stretch_begins && stretch_proves_loop())) {
+            // no loop spans a step that reads
             pause = Pause::proven;
             break;
         }
     }
-    if constexpr (watched) name_checkpoint();
+    if constexpr (watched) {
+        name_checkpoint();
+        if (stretch_checkpoint_moved) {
+            Configuration& cp = watch->stretches.checkpoint;
+            cp.state = state_of_row(sel, stretch_checkpoint_row);
+            cp.unread = input.substr(static_cast<std::size_t>(stretch_checkpoint_at - first));
+        }
+    }
+    if constexpr (notes_stretches)
+        watch->stretch = {state_of_row(sel, stretch_row), stretch_c1, stretch_c2, stretch_step};
     run.end = {state_of_row(sel, row), input.substr(static_cast<std::size_t>(p - first)), c1, c2};
     run.steps = steps;
     return pause;
 }
 
 template <bool watched>
-Pause step_by_tables(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
+Pause step_by_tables(const Machine& machine, Run& run, uint64_t max_steps, uint64_t proof_bound, bool stop_after_read,
+                     LoopWatch* watch) {
     return machine.selection.shared_map
-               ? step_selected<true, watched>(machine, run, max_steps, stop_after_read, watch)
-               : step_selected<false, watched>(machine, run, max_steps, stop_after_read, watch);
+               ? step_selected<true, watched>(machine, run, max_steps, proof_bound, stop_after_read, watch)
+               : step_selected<false, watched>(machine, run, max_steps, proof_bound, stop_after_read, watch);
 }
 
 }  // namespace
 
-Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch) {
-    return watch != nullptr ? step_by_tables<true>(machine, run, max_steps, stop_after_read, watch)
-                            : step_by_tables<false>(machine, run, max_steps, stop_after_read, nullptr);
+Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, uint64_t proof_bound,
+                        bool stop_after_read, LoopWatch* watch) {
+    return watch != nullptr ? step_by_tables<true>(machine, run, max_steps, proof_bound, stop_after_read, watch)
+                            : step_by_tables<false>(machine, run, max_steps, proof_bound, stop_after_read, nullptr);
 }
 
 Run run_quietly(const Machine& machine, std::string_view input, uint64_t max_steps) {
     if (!machine.selection.built) return run_plainly(machine, input, max_steps);
     Run run{{machine.start_state, input, 0, 0}, false, false, 0};
-    continue_selected(machine, run, max_steps, false, nullptr);
+    continue_selected(machine, run, max_steps, max_steps, false, nullptr);
     return run;
 }

@@ -19,5 +19,9 @@ enum class Pause : uint8_t {
 // outcome.h's advance does (checkpoints and windows), and every
 // configuration reached by a step that reads nothing within a window is
 // observed; strides never pass over one that would prove a loop, so the
-// watch sees what a run of single steps shows it.
-Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, bool stop_after_read, LoopWatch* watch);
+// watch sees what a run of single steps shows it. With one shared map, a
+// round of an endless cycle whose first return comes within `proof_bound`
+// steps (at least max_steps) proves the loop from its earliest step; with a
+// class map per state, the watch's stretch is kept instead (stretches.h).
+Pause continue_selected(const Machine& machine, Run& run, uint64_t max_steps, uint64_t proof_bound,
+                        bool stop_after_read, LoopWatch* watch);

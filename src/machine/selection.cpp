@@ -119,7 +119,7 @@ void build_selection(Machine& machine, bool strides, std::size_t shared_budget) 
     }
     sel.built = true;
     sel.strides = strides && sel.shared_map;
-    if (sel.strides) build_strides(sel);
+    if (sel.shared_map) build_strides(sel, sel.strides);
 }
 
 bool build_small_selection(Machine& machine, std::size_t max_moves) {

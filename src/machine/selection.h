@@ -31,7 +31,7 @@ struct Move {
     uint32_t next;
     int8_t change1;  // the change of c1: -1, 0 or 1
     int8_t change2;
-    uint8_t flags;  // move_taken, move_reads, move_strides
+    uint8_t flags;  // move_taken, move_reads, move_strides, move_endless
     uint8_t unused;
 };
 
@@ -46,7 +46,7 @@ struct Stride {
 struct Selection {
     bool built = false;
     bool strides = false;                   // quiet runs take counter loops in strides (strides.h)
-    bool shared_map = false;                // one class map for every state
+    bool shared_map = false;                // one class map for every state; then endless cycles are marked
     bool may_loop = true;                   // a cycle of moves reads nothing (silent_cycles.h)
     std::vector<unsigned char> class_maps;  // 256 bytes per map: byte -> class
     std::vector<uint32_t> state_row;        // state -> its first row (increasing)
@@ -72,7 +72,8 @@ inline uint32_t next_zero_tests(const Move& move, bool c1_one, bool c2_one) {
 
 constexpr uint32_t move_taken = 1;
 constexpr uint32_t move_reads = 2;
-constexpr uint32_t move_strides = 64;  // starts a round of a stride (strides.h)
+constexpr uint32_t move_strides = 64;   // starts a round of a stride (strides.h)
+constexpr uint32_t move_endless = 128;  // starts a round of a cycle that lowers no counter (strides.h)
 
 // Builds the selection of every state of `machine` (machine.selection), for
 // the quiet runs that follow. Without it they walk the transition lists.

@@ -90,7 +90,7 @@ uint64_t rounds_allowed(const Stride& stride, uint64_t c1, uint64_t c2, uint64_t
     return rounds;
 }
 
-void build_strides(Selection& sel) {
+void build_strides(Selection& sel, bool finite) {
     const auto states = static_cast<uint32_t>(sel.state_row.size());
     const uint32_t classes = states == 0 ? 0 : static_cast<uint32_t>(sel.moves.size() / 4 / states);
     sel.stride_of.assign(sel.moves.size(), 0);
@@ -135,11 +135,13 @@ void build_strides(Selection& sel) {
                         stride.high1 = std::max(stride.high1, stride.change1);
                         stride.high2 = std::max(stride.high2, stride.change2);
                     }
-                    if (stride.change1 >= 0 && stride.change2 >= 0) break;  // for ever: no stride
+                    // A round that lowers no counter goes round for ever.
+                    const bool endless = stride.change1 >= 0 && stride.change2 >= 0;
+                    if (!endless && !finite) break;
                     sel.stride_list.push_back(stride);
                     const uint32_t at = (sel.state_row[cycle[j]] + k) * 4 + zero;
                     sel.stride_of[at] = static_cast<uint32_t>(sel.stride_list.size());
-                    sel.moves[at].flags |= move_strides;
+                    sel.moves[at].flags |= endless ? move_endless : move_strides;
                 }
             }
         }

@@ -7,8 +7,10 @@
 // not zero stay above zero) and so the same moves. From the counters, the
 // cycle's change per round and the lowest point it dips to within a round,
 // the number of rounds that keep every counter above zero follows exactly.
-// Cycles whose rounds never lower a counter would go on for ever; they are
-// left to the plain steps (and to the loop proof).
+// A cycle whose rounds lower no counter goes on for ever once a round can
+// start with every counter that is not zero staying above zero: its moves
+// are marked, so that a run proves the loop as it comes to one (see
+// stretches.h), and taken a step at a time otherwise.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,7 @@
 // above zero wherever a move is selected, and none passes 2^64 - 1.
 uint64_t rounds_allowed(const Stride& stride, uint64_t c1, uint64_t c2, uint64_t steps_left);
 
-// The longest cycle taken in strides.
+// The longest cycle taken in strides, or known to go on for ever.
 constexpr uint32_t longest_stride = 1024;
 
 // How many of `rounds` rounds of `stride`, started in `row` with byte class
@@ -34,6 +36,9 @@ uint64_t rounds_before_repeat(const Selection& selection, const Stride& stride, 
                               uint32_t zero_tests, uint64_t c1, uint64_t c2, uint32_t checkpoint_row,
                               uint64_t checkpoint1, uint64_t checkpoint2, bool exact1, bool exact2, uint64_t rounds);
 
-// For every move of `selection` that starts a round of a finite cycle, its
-// stride: selection.stride_of[move] is 1 + its position in selection.stride_list.
-void build_strides(Selection& selection);
+// For every move of `selection` that starts a round of a cycle of at most
+// longest_stride moves, its stride: selection.stride_of[move] is 1 + its
+// position in selection.stride_list. A cycle whose rounds lower no counter is
+// marked move_endless; with `finite`, the others move_strides, and else
+// none.
+void build_strides(Selection& selection, bool finite);

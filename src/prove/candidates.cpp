@@ -141,3 +141,25 @@ std::vector<Constraint> template_constraints(const std::vector<Point>& points, c
     }
     return result;
 }
+
+void update(Candidate& c) {
+    if (c.top) {
+        c.constraints.clear();
+        return;
+    }
+    c.constraints = affine_hull(c.points);
+    std::erase_if(c.templates, [&](const Constraint& t) {
+        for (const Point& p : c.points)
+            if (!holds(t, p)) return true;
+        return false;
+    });
+    for (const Constraint& t : c.templates) c.constraints.push_back(t);
+}
+
+Candidate first_candidate(uint8_t zeros, std::vector<Point> points) {
+    Candidate c;
+    c.points = std::move(points);
+    c.templates = template_constraints(c.points, affine_hull(c.points), zeros);
+    update(c);
+    return c;
+}

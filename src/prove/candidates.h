@@ -16,3 +16,21 @@ std::vector<Constraint> affine_hull(const std::vector<Point>& points);
 // those over a counter that `zeros` says is zero.
 std::vector<Constraint> template_constraints(const std::vector<Point>& points, const std::vector<Constraint>& hull,
                                              uint8_t zeros);
+
+// What a search for an invariant knows of a location (or a state): the
+// points seen there, the template constraints that all of them satisfy
+// (fixed when it is first seen, then only dropped), and the constraints
+// held now: the affine hull of the points and the templates left.
+struct Candidate {
+    std::vector<Point> points;
+    std::vector<Constraint> templates;
+    std::vector<Constraint> constraints;
+    bool top = false;  // a point too large to keep was seen: no constraints at all
+};
+
+// The constraints again, after points were added (or top set).
+void update(Candidate& candidate);
+
+// A candidate from its first points, its templates skipping the counters
+// that `zeros` says are zero.
+Candidate first_candidate(uint8_t zeros, std::vector<Point> points);

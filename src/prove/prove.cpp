@@ -13,38 +13,6 @@
 
 namespace {
 
-// What the search knows of a location: the points seen there, the template
-// constraints that all of them satisfy (fixed when the location is first
-// seen, then only dropped), and the constraints held now.
-struct Candidate {
-    std::vector<Point> points;
-    std::vector<Constraint> templates;
-    std::vector<Constraint> constraints;
-    bool top = false;  // a point too large to keep was seen: no constraints at all
-};
-
-void update(Candidate& c) {
-    if (c.top) {
-        c.constraints.clear();
-        return;
-    }
-    c.constraints = affine_hull(c.points);
-    std::erase_if(c.templates, [&](const Constraint& t) {
-        for (const Point& p : c.points)
-            if (!holds(t, p)) return true;
-        return false;
-    });
-    for (const Constraint& t : c.templates) c.constraints.push_back(t);
-}
-
-Candidate first_candidate(const Location& location, std::vector<Point> points) {
-    Candidate c;
-    c.points = std::move(points);
-    c.templates = template_constraints(c.points, affine_hull(c.points), location.zeros);
-    update(c);
-    return c;
-}
-
 // Leaves out each constraint that the location's zeros and the others
 // imply, the last ones first: the same points, fewer lines to read.
 std::vector<Constraint> tidy(ObligationSolver& solver, const Location& location, std::vector<Constraint> constraints) {
@@ -94,7 +62,7 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
     std::deque<Location> work;
     std::set<Location> queued;
     for (auto& [location, points] : exploration.samples) {
-        candidates.emplace(location, first_candidate(location, std::move(points)));
+        candidates.emplace(location, first_candidate(location.zeros, std::move(points)));
         work.push_back(location);
         queued.insert(location);
     }
@@ -131,7 +99,7 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
                             "the product has more than " + std::to_string(limits.max_locations) + " locations";
                         return proof;
                     }
-                    Candidate c = witness ? first_candidate(s.to, {*witness}) : Candidate{};
+                    Candidate c = witness ? first_candidate(s.to.zeros, {*witness}) : Candidate{};
                     c.top = !witness;
                     update(c);
                     candidates.emplace(s.to, std::move(c));

@@ -17,7 +17,7 @@ bool continue_page_run(PageRun& run, uint64_t slice) {
     while (run.progress.run.steps < until || run.progress.run.steps == run.max_steps) {
         // Up to the next checkpoint at most, to keep its configuration.
         const uint64_t next = (run.progress.run.steps / checkpoint_every + 1) * checkpoint_every;
-        const Verdict verdict = advance_to_end(*run.machine, run.progress, next < until ? next : until);
+        const Verdict verdict = advance_to_end(*run.machine, run.progress, run.max_steps, next < until ? next : until);
         const Run& now = run.progress.run;
         if (now.steps % checkpoint_every == 0 && now.steps / checkpoint_every == run.checkpoints.size())
             run.checkpoints.push_back(now.end);
@@ -27,7 +27,7 @@ bool continue_page_run(PageRun& run, uint64_t slice) {
             return true;
         }
         if (verdict != Verdict::unknown || now.steps == run.max_steps) {
-            run.outcome = Outcome{verdict, now, {}};
+            run.outcome = Outcome{verdict, now, {}, {}};
             return true;
         }
     }

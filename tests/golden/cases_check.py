@@ -5,9 +5,14 @@ ANBN = b"(#, a, *, =) -> (#, +, =)\n(#, b, >, =) -> (#b, -, =)\n(#b, b, >, =) ->
 # Takes exactly three steps that read nothing on every string, then halts.
 THREE = b"(#, , =, *) -> (#1, +, =)\n(#1, , >, *) -> (#2, -, =)\n(#2, , *, *) -> (#3, =, =)\n"
 LOOP = b"(#, , *, *) -> (#, =, =)\n"
-# At the end of the input, c1 grows by one each round, but every round moves
-# it into c2 and back: a run that never halts and that no checkpoint proves.
-GROWING = b"(#, , >, *) -> (#, -, +)\n(#, , =, *) -> (#b, +, =)\n(#b, , *, >) -> (#b, +, -)\n(#b, , *, =) -> (#, =, =)\n"
+# c1 doubled by twenty rounds of moves that read nothing, each in states of
+# its own, then drained: the run halts after some 4 * 2^20 steps, undecided
+# at the default bound, with or without the closed sets of a prover
+# (cases_prove.py).
+SLOW = b"(#, , =, =) -> (#g0, +, =)\n" + b"".join(
+    b"(#g%d, , >, *) -> (#g%dx, -, +)\n(#g%dx, , *, *) -> (#g%d, =, +)\n(#g%d, , =, *) -> (#g%db, =, =)\n"
+    b"(#g%db, , *, >) -> (#g%db, +, -)\n(#g%db, , *, =) -> (#g%d, =, =)\n" % ((i,) * 9 + (i + 1,))
+    for i in range(20)) + b"(#g20, , >, *) -> (#g20, -, =)\n"
 # Reads the input into c2, then drains c2 and pumps c1 for ever:
 # # -> #d, then #d <-> #e with c1 + 1 each time round.
 PUMP = (b"(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#d, =, =)\n(#d, , *, >) -> (#d, =, -)\n"
@@ -84,7 +89,7 @@ CASES = [
          files={"t.tests": b"accept\n"},
          stdout=b't.tests:1: "": expected ACCEPT, got REJECT (halted in #h, c1 = 1, c2 = 0)\n0 passed, 1 failed\n',
          status=1),
-    case("no halt and no proof within the default bound", desc=GROWING, args=ARGS, files={"t.tests": b"reject\n"},
+    case("no halt and no proof within the default bound", desc=SLOW, args=ARGS, files={"t.tests": b"reject\n"},
          stdout=b't.tests:1: "": expected REJECT, got no halt or loop proof within 1000000 steps\n'
                 b"0 passed, 1 failed\n", status=1),
     case("a run that halts after exactly the bound", desc=THREE, args=("--max-steps", "3") + ARGS,
@@ -248,7 +253,7 @@ CASES = [
                 b'  "cases": [\n'
                 b'    {"line": 1, "string": "\\u0001\\"\\\\\\u00E9", "expected": "ACCEPT", "passed": false,'
                 b' "outcome": "LOOP", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 1,'
-                b' "loop": {"from_step": 0, "period": 1, "c1_growth": 0, "c2_growth": 0}}\n'
+                b' "loop": {"from_step": 0, "period": 1, "c1_growth": 0, "c2_growth": 0, "closed_set": null}}\n'
                 b'  ],\n  "totals": {"passed": 0, "failed": 1}\n}\n', status=1),
     case("JUnit: one test case a line", desc=ANBN, args=ARGS + ("--format", "junit"),
          files={"t.tests": b"accept ab\nreject aab\n\naccept abb\n"},

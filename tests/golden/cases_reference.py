@@ -185,7 +185,7 @@ CASES = [mending_case(*row) for row in MENDING] + [
                 b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [\n'
                 b'    {"line": null, "string": "b", "expected": "REJECT", "passed": false, "outcome": "LOOP",'
                 b' "state": "#l", "c1": 2, "c2": 0, "input_left": false, "steps": 3,'
-                b' "loop": {"from_step": 2, "period": 1, "c1_growth": 1, "c2_growth": 0},'
+                b' "loop": {"from_step": 2, "period": 1, "c1_growth": 1, "c2_growth": 0, "closed_set": null},'
                 b' "reference": {"outcome": "REJECT", "state": "#", "c1": 0, "c2": 0, "input_left": true, "steps": 0}}\n'
                 b'  ],\n  "totals": {"strings": 3, "tests": 0, "differences": 1, "undecided": 0, "listed": 1,'
                 b' "complete": true}\n}\n', status=1),

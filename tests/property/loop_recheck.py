@@ -54,6 +54,11 @@ def recheck(machine, text, case, max_steps):
         want = (steps, case["state"], case["c1"], case["c2"], case["input_left"], outcome)
         return None if got == want else "the model ends as %r, not %r" % (got, want)
     loop = case["loop"]
+    if loop.get("closed_set") is not None:
+        # Proven where the run stood at the bound (endless_runs.py follows
+        # such runs through their sets); here it must not halt soon after.
+        taken = sum(1 for _ in itertools.islice(run, max_steps + 5001)) - 1
+        return None if steps == max_steps and taken > max_steps + 5000 else "a closed set, but the model halts"
     start, period = loop["from_step"], loop["period"]
     if steps != start + period:
         return "the first return is at step %d, not %d" % (steps, start + period)

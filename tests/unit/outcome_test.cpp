@@ -46,11 +46,37 @@ const std::string dropped_and_grown = [] {
 const char* const two_move_drain =
     "(#, , *, *) -> (#f, +, +)\n(#f, , *, *) -> (#d, +, +)\n(#d, , *, >) -> (#e, =, -)\n"
     "(#e, , *, *) -> (#d, =, =)\n(#d, , *, =) -> (#g, +, +)\n(#g, , *, *) -> (#f, +, =)\n";
-// Four steps to #x, then #x and #y in turn: the checkpoint of step 7 is
-// repeated at step 9, the last of its window.
+// Four steps to #x, then #x and #y in turn, for ever.
 const char* const late_two_cycle =
     "(#, , *, *) -> (#1, =, =)\n(#1, , *, *) -> (#2, =, =)\n(#2, , *, *) -> (#3, =, =)\n"
     "(#3, , *, *) -> (#x, =, =)\n(#x, , *, *) -> (#y, =, =)\n(#y, , *, *) -> (#x, =, =)\n";
+
+// Reads the a's into c2, then takes #x and #y in turn, c2 - 1 and back:
+// with c2 = 1 it runs out at #y each time round, a loop whose zero tests
+// change; with more, c2 stays above zero, an endless stretch.
+const char* const x_and_y =
+    "(#, a, *, *) -> (#, =, +)\n(#, , *, *) -> (#x, =, =)\n(#x, , *, >) -> (#y, =, -)\n(#y, , *, *) -> (#x, =, +)\n";
+// c1 doubles for each a, in counter loops taken by strides (examples/doubling.ctr),
+// then at the end of the input runs down to zero in rounds of 16 moves;
+// there #p stays for ever. With 15 a's the drain ends, and the loop begins,
+// at step 655,403.
+const std::string doubling_then_drain = [] {
+    std::string text =
+        "(#, , =, =) -> (#a, +, =)\n(#a, a, >, =) -> (#d, =, =)\n(#d, , >, *) -> (#d2, -, +)\n"
+        "(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n(#back, , *, >) -> (#back, +, -)\n"
+        "(#back, , *, =) -> (#a, =, =)\n(#a, , >, =) -> (#p, =, =)\n(#p, , >, *) -> (#p1, -, =)\n";
+    for (int i = 1; i < 15; ++i)
+        text += "(#p" + std::to_string(i) + ", , *, *) -> (#p" + std::to_string(i + 1) + ", =, =)\n";
+    return text + "(#p15, , *, *) -> (#p, =, =)\n(#p, , =, *) -> (#p, =, =)\n";
+}();
+// The same doubling, then c1 drains to zero and #z and #u take it to one
+// and back for ever: a loop whose zero tests change, after a^n's
+// 4 (2^n - 1) + 3n + 1 steps and the drain's 2^n.
+const char* const doubling_then_bounce =
+    "(#, , =, =) -> (#a, +, =)\n(#a, a, >, =) -> (#d, =, =)\n(#d, , >, *) -> (#d2, -, +)\n"
+    "(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n(#back, , *, >) -> (#back, +, -)\n"
+    "(#back, , *, =) -> (#a, =, =)\n(#a, , >, =) -> (#z, =, =)\n(#z, , >, *) -> (#z, -, =)\n"
+    "(#z, , =, *) -> (#u, +, =)\n(#u, , >, *) -> (#z, -, =)\n";
 
 struct Expected {
     const char* description;
@@ -82,31 +108,97 @@ const Expected cases[] = {
     {transfer, std::string(100, 'a'), 1000, Verdict::reject, 200, "#", 0, 100, false, {}},
     {transfer, std::string(100, 'a'), 150, Verdict::unknown, 150, "#", 50, 50, false, {}},
     {two_move_drain, "", 40, Verdict::loop, 8, "#f", 4, 1, false, {1, 7, 3, 0}},
-    {two_move_drain, "", 37, Verdict::unknown, 37, "#d", 17, 2, false, {}},
+    // c2 runs out once a period: stretches begin at steps 1, 5, 7, 12, 14,
+    // ...; the stretch checkpoint moves to step 7 (#g, the 4th since the
+    // start) and step 14 repeats it, c1 + 3 and never zero between.
+    {two_move_drain, "", 14, Verdict::loop, 8, "#f", 4, 1, false, {1, 7, 3, 0}},
+    {two_move_drain, "", 13, Verdict::unknown, 13, "#d", 5, 0, false, {}},
     {late_two_cycle, "", 12, Verdict::loop, 6, "#x", 0, 0, false, {4, 2, 0, 0}},
     {dropped_and_grown.c_str(), "", 100, Verdict::reject, 20, "#h", 1, 1, false, {}},
-    {late_two_cycle, "", 8, Verdict::unknown, 8, "#x", 0, 0, false, {}},
+    // #x and #y go round for ever from step 4: proven there, by step 6,
+    // the first return, whatever the watch's checkpoints.
+    {late_two_cycle, "", 8, Verdict::loop, 6, "#x", 0, 0, false, {4, 2, 0, 0}},
+    {late_two_cycle, "", 6, Verdict::loop, 6, "#x", 0, 0, false, {4, 2, 0, 0}},
+    {late_two_cycle, "", 5, Verdict::unknown, 5, "#y", 0, 0, false, {}},
+    // From step 3 c2 stays above zero: proven there, by the first return.
+    {x_and_y, "aa", 5, Verdict::loop, 5, "#x", 0, 2, false, {3, 2, 0, 0}},
+    {x_and_y, "aa", 4, Verdict::unknown, 4, "#y", 0, 1, false, {}},
+    // c2 runs out at #y: stretches begin at steps 3, 4, 5, 6, ...; the
+    // stretch checkpoint moves to the 4th, step 6, and the 6th, step 8,
+    // repeats it. The proof is then given from the earliest step.
+    {x_and_y, "a", 8, Verdict::loop, 4, "#x", 0, 1, false, {2, 2, 0, 0}},
+    {x_and_y, "a", 7, Verdict::unknown, 7, "#y", 0, 0, false, {}},
+    {x_and_y, "", 100, Verdict::accept, 1, "#x", 0, 0, false, {}},
+    // Beyond the checkpoint of step 524,287 and its window, before the one
+    // of step 1,048,575: proven by its first return all the same.
+    {doubling_then_drain.c_str(),
+     std::string(15, 'a'),
+     1000000,
+     Verdict::loop,
+     655404,
+     "#p",
+     0,
+     0,
+     false,
+     {655403, 1, 0, 0}},
+    {doubling_then_drain.c_str(),
+     std::string(15, 'a'),
+     655404,
+     Verdict::loop,
+     655404,
+     "#p",
+     0,
+     0,
+     false,
+     {655403, 1, 0, 0}},
+    {doubling_then_drain.c_str(), std::string(15, 'a'), 655403, Verdict::unknown, 655403, "#p", 0, 0, false, {}},
+    // a^18: 1,048,627 steps to #a with c1 = 2^18, then 1 + 2^18 to #z with
+    // c1 = 0 at step 1,310,772, where the loop begins; the stretch watch
+    // proves it at step 1,310,777, whatever the strides took before.
+    {doubling_then_bounce,
+     std::string(18, 'a'),
+     1310777,
+     Verdict::loop,
+     1310774,
+     "#z",
+     0,
+     0,
+     false,
+     {1310772, 2, 0, 0}},
+    {doubling_then_bounce, std::string(18, 'a'), 1310776, Verdict::unknown, 1310776, "#z", 0, 0, false, {}},
 };
 
-// Runs by the transition lists, by the selection tables, and by the
-// tables with strides must all give the outcomes of the table.
-enum class Way { lists, tables, strides };
+// Runs by the transition lists, by the selection tables (one shared class
+// map, which marks endless cycles, or one per state, which notes where
+// stretches begin), and by the tables with strides must all give the
+// outcomes of the table.
+enum class Way { lists, tables, per_state, strides };
 
 Loaded load_for(const char* description, Way way) {
     std::string ignored;
     Output quiet = string_output(ignored);
     Loaded loaded = load_from_bytes(description, {&quiet, &quiet, false});
-    if (!loaded.failure && way != Way::lists) build_selection(loaded.machine, way == Way::strides);
+    if (loaded.failure || way == Way::lists) return loaded;
+    build_selection(loaded.machine, way == Way::strides, way == Way::per_state ? 0 : shared_move_budget);
+    EXPECT_EQ(loaded.machine.selection.shared_map, way != Way::per_state);
     return loaded;
 }
 
 class Outcomes : public ::testing::TestWithParam<Way> {};
 
-const char* way_name(Way way) { return way == Way::lists ? "lists" : way == Way::tables ? "tables" : "strides"; }
+const char* way_name(Way way) {
+    switch (way) {
+        case Way::lists: return "lists";
+        case Way::tables: return "tables";
+        case Way::per_state: return "per_state";
+        case Way::strides: return "strides";
+    }
+    return "";
+}
 
 void PrintTo(Way way, std::ostream* out) { *out << way_name(way); }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Outcomes, ::testing::Values(Way::lists, Way::tables, Way::strides),
+INSTANTIATE_TEST_SUITE_P(Ways, Outcomes, ::testing::Values(Way::lists, Way::tables, Way::per_state, Way::strides),
                          [](const ::testing::TestParamInfo<Way>& info) { return std::string(way_name(info.param)); });
 
 TEST_P(Outcomes, TableOfRuns) {

@@ -124,6 +124,12 @@ TEST(PageRun, OutcomesAreCtrsimChecksInEverySliceSize) {
         const auto looping =
             load("(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#l, =, =)\n(#l, , *, *) -> (#l, =, +)\n", selected);
         const auto doubles = load(doubling, selected);
+        // Four steps to #x, then #x and #y in turn: proven from step 4 by its
+        // first return at step 6, also when a slice ends at step 5.
+        const auto late_pair = load(
+            "(#, , *, *) -> (#1, =, =)\n(#1, , *, *) -> (#2, =, =)\n(#2, , *, *) -> (#3, =, =)\n"
+            "(#3, , *, *) -> (#x, =, =)\n(#x, , *, *) -> (#y, =, =)\n(#y, , *, *) -> (#x, =, =)\n",
+            selected);
         struct Case {
             std::shared_ptr<const Machine> machine;
             const char* input;
@@ -133,10 +139,11 @@ TEST(PageRun, OutcomesAreCtrsimChecksInEverySliceSize) {
         for (const Case& c : {Case{looping, "", 100, Verdict::accept}, Case{looping, "aaa", 1'000'000, Verdict::loop},
                               Case{doubles, "aaaaaaaaaaaaaa", 1'000'000, Verdict::reject},
                               Case{doubles, "aaaaaaaaaaaaaa", 5000, Verdict::unknown},
-                              Case{doubles, "aaaaaaaaaaaaaa", 8192, Verdict::unknown}}) {
+                              Case{doubles, "aaaaaaaaaaaaaa", 8192, Verdict::unknown},
+                              Case{late_pair, "", 6, Verdict::loop}, Case{late_pair, "", 5, Verdict::unknown}}) {
             const Outcome expected = run_to_outcome(*c.machine, c.input, c.max_steps);
             ASSERT_EQ(expected.verdict, c.verdict) << c.input;
-            for (uint64_t slice : {uint64_t{1}, uint64_t{1000}, uint64_t{1} << 20}) {
+            for (uint64_t slice : {uint64_t{1}, uint64_t{5}, uint64_t{1000}, uint64_t{1} << 20}) {
                 const PageRun run = finished_run(c.machine, c.input, c.max_steps, slice);
                 ASSERT_TRUE(run.outcome);
                 EXPECT_EQ(run.outcome->verdict, expected.verdict) << c.input << " slice " << slice;

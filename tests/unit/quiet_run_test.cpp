@@ -184,8 +184,9 @@ TEST(QuietRun, StridesOfSmallLoops) {
         // The first move raises c1 from zero: no link, no stride.
         {"(#, a, *, *) -> (#, =, +)\n(#, , =, >) -> (#x, +, =)\n(#x, , =, >) -> (#, =, -)\n", {}},
         {"(#, a, *, *) -> (#, +, =)\n(#, , >, =) -> (#x, =, +)\n(#x, , >, =) -> (#, -, =)\n", {}},
-        // A round that lowers nothing goes on for ever: no stride.
-        {"(#, , *, *) -> (#, +, =)\n", {}},
+        // A round that lowers nothing goes on for ever: not a stride, a
+        // cycle marked endless.
+        {"(#, , *, *) -> (#, +, =)\n", {"# 0 c1>0 c2>0: endless 1, 1, 0", "# 0 c1>0 c2=0: endless 1, 1, 0"}},
     };
     std::string sink;
     Output out = string_output(sink);
@@ -205,9 +206,10 @@ TEST(QuietRun, StridesOfSmallLoops) {
                 if (sel.stride_of[at] == 0) continue;
                 const Stride& stride = sel.stride_list[sel.stride_of[at] - 1];
                 const uint32_t zero = at % 4;
+                const bool endless = (sel.moves[at].flags & move_endless) != 0;
                 strides.push_back(std::string(state_name(machine, s)) + " " + std::to_string((at - first) / 4) +
                                   ((zero & 2) != 0 ? " c1=0" : " c1>0") + ((zero & 1) != 0 ? " c2=0" : " c2>0") + ": " +
-                                  std::to_string(stride.length) + ", " + std::to_string(stride.change1) + ", " +
+                                  (endless ? "endless " : "") + std::to_string(stride.length) + ", " + std::to_string(stride.change1) + ", " +
                                   std::to_string(stride.change2));
             }
         }
