@@ -76,7 +76,9 @@ CASES += [
          stdout=one_submission(b"loops.ctr", b'"failed": 0, "undecided": 1, "counterexample": null, "errors": 0, "warnings": 0, "notes": 0,'
                                 b' "feedback": null',
                                b'"undecided", "points": 0, "detail": "has the reference\'s outcome on every string'
-                               b' over {a, b} on which both halt, proven, but it may run for ever; certificate of 24'
-                               b' locations, 63 obligations checked by Z3"'),
+                               b' over {a, b} on which both halt, proven, but your machine may run for ever: its moves'
+                               b' that read nothing could go round #3 without using up a counter (a test line with a'
+                               b' string that leads it to #3 would show whether it does); certificate of 24 locations,'
+                               b' 63 obligations checked by Z3"'),
          status=4),
 ]

@@ -159,18 +159,22 @@ CASES = [
          args=REF + ("--max-length", "2", "--prove"), files={"ref.ctr": ANBN},
          stdout=b"no difference on 7 strings up to length 2\n"
                 b"PROVEN where both halt: on every string over {a, b} on which both halt, m.ctr and the reference"
-                b" ref.ctr have the same outcome; m.ctr may run for ever: its moves that read nothing can go round #3"
-                b" without lowering a counter that they never raise; certificate of 24 locations, 63 obligations"
-                b" checked by Z3\n",
+                b" ref.ctr have the same outcome; m.ctr may run for ever: its moves that read nothing could go round"
+                b" #3 without using up a counter (a test line with a string that leads it to #3 would show whether"
+                b" it does); certificate of 24 locations, 63 obligations checked by Z3\n"
+                b"detail: m.ctr: its moves that read nothing can go round #3 without lowering a counter that they"
+                b" never raise\n",
          status=4),
     case("beyond the prover's constraints", desc=machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": machine("tests/prove/machines/an_bm_m_le_3n.ctr")},
          stdout=b"no difference on 2047 strings up to length 10\n"
-                b"UNKNOWN: no proof that m.ctr and the reference ref.ctr have the same outcome on every string over"
-                b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
-                b" the reference rejects and the description accepts; no difference found either: no string up to"
-                b" length 715 differs, nor any of 1047316 tries of strings made of runs of repeated blocks, of up to"
-                b" 2094 symbols\n",
+                b"UNKNOWN: no proof for every string over {a, b}: could not rule out a string that the reference"
+                b" rejects, halting with input left, and m.ctr accepts, halting in #b after reading it all, with its"
+                b" c1 and c2 at 0; no string up to length 715 differs, nor any of 1047316 tries of strings of"
+                b" repeated blocks, up to 2094 symbols long; test lines with longer strings of that kind may find"
+                b" one\n"
+                b"detail: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
+                b" the reference rejects and the description accepts\n",
          status=4),
     # Its invariant against itself is beyond the prover's forms, as the
     # reference takes its moves that read nothing before the description:
@@ -207,7 +211,8 @@ CASES = [
                 b' "complete": true},\n'
                 b'  "proof": {"verdict": "PROVEN", "every_string": true, "message": "m.ctr and the reference ref.ctr'
                 b' have the same outcome on every string over {(, )}: both halt on every string and they accept the'
-                b' same strings; certificate of 9 locations, 24 obligations checked by Z3", "string": null}\n}\n'),
+                b' same strings; certificate of 9 locations, 24 obligations checked by Z3", "detail": null,'
+                b' "string": null}\n}\n'),
     case("the proof in JUnit, one more test case", desc=SHORT,
          args=REF + ("--max-length", "1", "--prove", "--format", "junit"), files={"ref.ctr": ANBN},
          stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
