@@ -38,7 +38,7 @@ std::set<HaltingNode> listed_nodes(const Certificate& certificate, int machine) 
 // A certificate of pairs of states: the start states are a pair, and from
 // every pair the machines make the same moves, to pairs listed.
 CertificateCheck check_pairs(const Product& product, const Certificate& certificate) {
-    CertificateCheck result{false, "", 0, false, std::nullopt};
+    CertificateCheck result{false, "", 0};
     const StatePair start{product.machines[0]->start_state, product.machines[1]->start_state};
     if (!certificate.pairs.contains(start)) {
         result.reason = "the start states " + pair_text(product, start) + " are not a pair listed";
@@ -74,7 +74,7 @@ std::array<HaltingProof, 2> halting_proofs(const Product& product, const Certifi
 }
 
 CertificateCheck check_certificate(const Product& product, const Certificate& certificate, double max_seconds) {
-    CertificateCheck result{false, "", 0, false, std::nullopt};
+    CertificateCheck result{false, "", 0};
     if (product.alphabet != certificate.alphabet) {
         result.reason = "it is for another alphabet";
         return result;

@@ -99,7 +99,7 @@ std::string no_difference_words(const DeepSearch& search) {
     if (!search.agree_through) {
         const std::string text =
             search.by_length ? "the empty string" + bound : "the strings were not searched by length";
-        return search.block_tries > 0 ? text + "; none of " + blocks + " differs" : text;
+        return search.block_tries > 0 ? text + "; none of " + blocks + ", differs" : text;
     }
     std::string text = "no string up to length " + std::to_string(*search.agree_through) + " differs";
     if (search.undecided) text += " (a string of length " + std::to_string(*search.agree_through + 1) + bound + ")";

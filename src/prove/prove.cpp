@@ -71,7 +71,7 @@ Proof checked(const Product& product, Certificate certificate) {
     std::string error;
     if (!read_certificate(text, product.machines, read, error)) {
         proof.reason = "the certificate written does not read back: " + error;
-        proof.failure = {.obstacle = Obstacle::unreadable, .at = std::nullopt};
+        proof.failure = {.obstacle = Obstacle::unreadable};
         return proof;
     }
     const CertificateCheck check = check_certificate(product, read);
@@ -137,8 +137,7 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
                     if (candidates.size() >= limits.max_locations) {
                         proof.reason =
                             "the product has more than " + std::to_string(limits.max_locations) + " locations";
-                        proof.failure = {
-                            .obstacle = Obstacle::locations, .at = std::nullopt, .limit = limits.max_locations};
+                        proof.failure = {.obstacle = Obstacle::locations, .limit = limits.max_locations};
                         return proof;
                     }
                     Candidate c = witness ? first_candidate(s.to, {*witness}) : Candidate{};

@@ -40,7 +40,7 @@ enum class Obstacle {
 
 struct ProofFailure {
     Obstacle obstacle = Obstacle::none;
-    std::optional<Location> at;
+    std::optional<Location> at = std::nullopt;
     std::size_t limit = 0;
     double seconds = 0;
 };
