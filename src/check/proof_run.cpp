@@ -36,10 +36,7 @@ std::string claim(const Options& options, const Product& product, const std::arr
                ": both halt on every string and they accept the same strings";
     std::string text = "on " + over + " on which both halt, " + description + " and the reference " + reference +
                        " have the same outcome";
-    for (int k = 1; k >= 0; --k)
-        if (!halts[k])
-            text += "; " + may_run_for_ever_words(k == 0 ? reference : description, *product.machines[k], rounds[k]);
-    return text;
+    return text + "; " + may_run_for_ever_words(product, {reference, description}, halts, rounds);
 }
 
 // Why the machines not shown to halt may not, in the product's terms: "m.ctr:

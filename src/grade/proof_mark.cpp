@@ -26,13 +26,12 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
             const std::string certificate = "; " + certificate_words(proof);
             if (proof.halts[0] && proof.halts[1])
                 return {Mark::passed, "has the reference's outcome on " + over + ", proven" + certificate, {}, {}, {}};
-            std::string detail = "has the reference's outcome on " + over + " on which both halt, proven, but ";
-            for (int k = 1; k >= 0; --k)
-                if (!proof.halts[k])
-                    detail += (k == 0 && !proof.halts[1] ? "; " : "") +
-                              may_run_for_ever_words(k == 0 ? names.reference : names.description, *product.machines[k],
-                                                     proof.rounds[k]);
-            return {Mark::undecided, detail + certificate, {}, {}, {}};
+            return {Mark::undecided,
+                    "has the reference's outcome on " + over + " on which both halt, proven, but " +
+                        may_run_for_ever_words(product, names, proof.halts, proof.rounds) + certificate,
+                    {},
+                    {},
+                    {}};
         }
         case ProofVerdict::different: {
             ProofMark mark{Mark::failed, "", proof.difference,

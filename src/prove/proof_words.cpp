@@ -115,3 +115,13 @@ std::string may_run_for_ever_words(const std::string& name, const Machine& machi
            " without using up a counter (a test line with a string that leads it to " +
            (states.size() == 1 ? where : "one of them") + " would show whether it does)";
 }
+
+std::string may_run_for_ever_words(const Product& product, const MachineNames& names, const std::array<bool, 2>& halts,
+                                   const std::array<std::vector<int32_t>, 2>& rounds) {
+    std::string text;
+    for (int k = 1; k >= 0; --k)
+        if (!halts[k])
+            text +=
+                (text.empty() ? "" : "; ") + may_run_for_ever_words(name_of(names, k), *product.machines[k], rounds[k]);
+    return text;
+}

@@ -6,6 +6,7 @@
 // d1 and d2) stay in Proof::reason and in the certificate.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,3 +45,8 @@ std::string unshown_difference_words(const std::string& alphabet, const std::str
 // round #3 without using up a counter (a test line with a string that
 // leads it to #3 would show whether it does)".
 std::string may_run_for_ever_words(const std::string& name, const Machine& machine, const std::vector<int32_t>& states);
+
+// The same for each machine not shown to halt, `halts` false, the
+// description first, joined by "; ".
+std::string may_run_for_ever_words(const Product& product, const MachineNames& names, const std::array<bool, 2>& halts,
+                                   const std::array<std::vector<int32_t>, 2>& rounds);
