@@ -33,7 +33,8 @@ def main():
         command = [program, "--reference", os.path.join(root, reference),
                    os.path.join(root, MACHINES, description), "--prove"]
         seconds, out = timed(command, runs)
-        line = out.stdout.decode().splitlines()[-1] if out.stdout else out.stderr.decode().strip()
+        line = [l for l in out.stdout.decode().splitlines() if not l.startswith("detail: ")][-1] if out.stdout \
+            else out.stderr.decode().strip()
         verdict = line.split(":")[0]
         found = re.search(r"; length (\d+)(, shortest|;)", line)
         length = found.group(1) if found else "-"

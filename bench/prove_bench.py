@@ -33,7 +33,8 @@ def row(program, root, reference, description, alphabet, runs):
             "--max-length", "0"] + (["--alphabet", alphabet] if alphabet else [])
     proof_time, out = timed(base + ["--prove"], runs)
     plain_time, _ = timed(base, runs)
-    line = out.stdout.decode().splitlines()[-1] if out.stdout else out.stderr.decode().strip()
+    line = [l for l in out.stdout.decode().splitlines() if not l.startswith("detail: ")][-1] if out.stdout \
+            else out.stderr.decode().strip()
     verdict = line.split(":")[0]
     size = re.search(r"certificate of (\d+) locations, (\d+) obligations", line)
     sizes = "%s / %s" % size.groups() if size else "-"

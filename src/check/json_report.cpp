@@ -113,7 +113,7 @@ void end_json(Report& report, Output& out) {
     if (const auto& proof = report.proof) {
         text += ",\n  \"proof\": {\"verdict\": " + json_bytes(proof->verdict) +
                 ", \"every_string\": " + boolean(proof->every_string) + ", \"message\": " + json_bytes(proof->message) +
-                ", \"string\": " +
+                ", \"detail\": " + (proof->detail.empty() ? "null" : json_bytes(proof->detail)) + ", \"string\": " +
                 (std::string_view(proof->verdict) == "DIFFERENT" ? json_bytes(proof->counterexample) : "null") + "}";
     }
     out_text(out, text + "\n}\n");

@@ -18,33 +18,45 @@
 #include "prove/check.h"
 #include "prove/deep_search.h"
 #include "prove/halting.h"
+#include "prove/proof_words.h"
 #include "prove/prove.h"
 
 namespace {
 
-// What a checked certificate shows, in words; the file names as a terminal
-// shows them when `terminal`.
-std::string claim(const Options& options, const std::string& alphabet, const std::array<bool, 2>& halts,
-                  const std::array<std::string, 2>& may_loop, bool terminal = false) {
+// What a checked certificate shows, in words, with `rounds` the states of
+// a machine not shown to halt whose moves may go round for ever; the file
+// names as a terminal shows them when `terminal`.
+std::string claim(const Options& options, const Product& product, const std::array<bool, 2>& halts,
+                  const std::array<std::vector<int32_t>, 2>& rounds, bool terminal = false) {
     const std::string description = shown_bytes(options.description, terminal);
     const std::string reference = shown_bytes(options.reference, terminal);
-    const std::string over = "every string over " + alphabet_text(alphabet);
+    const std::string over = "every string over " + alphabet_text(product.alphabet);
     if (halts[0] && halts[1])
         return description + " and the reference " + reference + " have the same outcome on " + over +
                ": both halt on every string and they accept the same strings";
     std::string text = "on " + over + " on which both halt, " + description + " and the reference " + reference +
                        " have the same outcome";
-    for (int k = 1; k >= 0; --k) {
-        if (halts[k]) continue;
-        text += "; " + (k == 0 ? reference : description) + " may run for ever";
-        if (!may_loop[k].empty()) text += ": " + may_loop[k];
-    }
+    return text + "; " + may_run_for_ever_words(product, {reference, description}, halts, rounds);
+}
+
+// Why the machines not shown to halt may not, in the product's terms: "m.ctr:
+// its moves that read nothing can go round #3 without lowering a counter
+// that they never raise".
+std::string halting_detail(const std::array<std::string, 2>& names, const Proof& proof, const std::string& between) {
+    std::string text;
+    for (int k = 1; k >= 0; --k)
+        if (!proof.halts[k] && !proof.may_loop[k].empty())
+            text += (text.empty() ? "" : between) + names[k] + ": " + proof.may_loop[k];
     return text;
 }
 
-std::string certificate_header(const Options& options) {
+// The certificate's first lines: which machines it is for, and why a
+// machine is not claimed to halt.
+std::string certificate_header(const Options& options, const Proof& proof) {
+    const std::string detail = halting_detail({escape_bytes(options.reference), escape_bytes(options.description)},
+                                              proof, "\n// not shown to halt: ");
     return "// ctrsim-check certificate for the reference " + escape_bytes(options.reference) + " and " +
-           escape_bytes(options.description) + "\n";
+           escape_bytes(options.description) + "\n" + (detail.empty() ? "" : "// not shown to halt: " + detail + "\n");
 }
 
 void write_certificate(const char* path, const std::string& text) {
@@ -58,6 +70,7 @@ void write_certificate(const char* path, const std::string& text) {
 
 ProofResult prove_for_report(const Report& report, const Machine& reference, const Machine& description) {
     const Options& options = report.options;
+    const Product product{{&reference, &description}, report.alphabet};
     Proof proof = prove_equivalence(reference, description, report.alphabet);
     const DeepSearch deep = proof.verdict == ProofVerdict::proven
                                 ? DeepSearch{}
@@ -65,30 +78,30 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
     switch (proof.verdict) {
         case ProofVerdict::proven: {
             const std::string message =
-                claim(options, report.alphabet, proof.halts, proof.may_loop) + "; " + certificate_words(proof);
+                claim(options, product, proof.halts, proof.rounds) + "; " + certificate_words(proof);
             if (options.certificate)
-                write_certificate(options.certificate, certificate_header(options) + proof.certificate);
-            return {"PROVEN", proof.halts[0] && proof.halts[1], message, ""};
+                write_certificate(options.certificate, certificate_header(options, proof) + proof.certificate);
+            return {"PROVEN",
+                    proof.halts[0] && proof.halts[1],
+                    message,
+                    "",
+                    {},
+                    {},
+                    halting_detail({options.reference, options.description}, proof, "; ")};
         }
         case ProofVerdict::different: {
             const Outcome expected = run_to_outcome(reference, proof.difference, options.max_steps);
             const Outcome got = run_to_outcome(description, proof.difference, options.max_steps);
             if (!differ(expected.verdict, got.verdict))
-                return {"UNKNOWN", false,
-                        "the search found a difference on " + quoted_bytes(proof.difference) +
-                            " that the runs of the machines do not show",
-                        ""};
+                return {"UNKNOWN", false, unshown_difference_words(report.alphabet, proof.difference), ""};
             const CaseResult c{0, proof.difference, false, expected, got, CaseStatus::failed};
             return {"DIFFERENT",      false,    case_message(report, c) + "; " + difference_words(deep),
                     proof.difference, expected, got};
         }
         case ProofVerdict::unknown: break;
     }
-    return {"UNKNOWN", false,
-            "no proof that " + std::string(options.description) + " and the reference " + options.reference +
-                " have the same outcome on every string over " + alphabet_text(report.alphabet) + ": " + proof.reason +
-                "; " + no_difference_words(deep),
-            ""};
+    const MachineNames names{"the reference", shown_bytes(options.description, false)};
+    return {"UNKNOWN", false, unknown_words(product, names, proof.failure, deep), "", {}, {}, proof.reason};
 }
 
 int proof_status(const ProofResult& proof) {
@@ -139,11 +152,11 @@ int check_certificate_command(const Options& options) {
         return exit_failed;
     }
     const std::array<HaltingProof, 2> halting = halting_proofs({machines, certificate.alphabet}, certificate);
-    std::array<std::string, 2> may_loop;
+    std::array<std::vector<int32_t>, 2> rounds;
     for (int k = 0; k < 2; ++k)
-        if (!certificate.halts[k] && !halting[k].halts) may_loop[k] = halting[k].reason;
-    out_text(out, "certificate " + name +
-                      " holds: " + claim(options, certificate.alphabet, certificate.halts, may_loop, out.terminal) +
-                      "; " + checked_words(check.obligations, !certificate.pairs.empty()) + "\n");
+        if (!certificate.halts[k] && !halting[k].halts) rounds[k] = halting[k].states;
+    out_text(out, "certificate " + name + " holds: " +
+                      claim(options, {machines, certificate.alphabet}, certificate.halts, rounds, out.terminal) + "; " +
+                      checked_words(check.obligations, !certificate.pairs.empty()) + "\n");
     return certificate.halts[0] && certificate.halts[1] ? exit_passed : exit_undecided;
 }

@@ -66,6 +66,7 @@ void end_text(Report& report, Output& out) {
         }
         text += proof->message;
         text += '\n';
+        if (!proof->detail.empty()) text += "detail: " + proof->detail + '\n';
         out_text(out, text);
         if (proof->expected && report.options.trace)
             write_traces(report,

@@ -5,6 +5,7 @@
 #include "grade/item_text.h"
 #include "prove/certificate.h"
 #include "prove/deep_search.h"
+#include "prove/proof_words.h"
 #include "prove/prove.h"
 
 ProofMark prove_submission(const Course& course, const Grade& grade) {
@@ -13,6 +14,8 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
     for (const LineMark& m : grade.lines)
         if (m.mark == Mark::failed) return {Mark::failed, "not tried: a test did not pass", {}, {}, {}};
     const std::string over = "every string over " + alphabet_text(course.alphabet);
+    const Product product{{&course.reference, &grade.machine}, course.alphabet};
+    const MachineNames names{"the reference", "your machine"};
     Proof proof = prove_equivalence(course.reference, grade.machine, course.alphabet);
     const uint64_t max_steps = course.options.max_steps;
     const DeepSearch deep = proof.verdict == ProofVerdict::proven
@@ -25,8 +28,7 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
                 return {Mark::passed, "has the reference's outcome on " + over + ", proven" + certificate, {}, {}, {}};
             return {Mark::undecided,
                     "has the reference's outcome on " + over + " on which both halt, proven, but " +
-                        (proof.halts[1] ? std::string("the reference") : std::string("it")) + " may run for ever" +
-                        certificate,
+                        may_run_for_ever_words(product, names, proof.halts, proof.rounds) + certificate,
                     {},
                     {},
                     {}};
@@ -36,13 +38,12 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
                            run_to_outcome(course.reference, proof.difference, max_steps),
                            run_to_outcome(grade.machine, proof.difference, max_steps)};
             if (!differ(mark.expected->verdict, mark.outcome->verdict))
-                return {Mark::undecided, "no proof: the proof's difference did not show in the runs", {}, {}, {}};
+                return {Mark::undecided, unshown_difference_words(course.alphabet, proof.difference), {}, {}, {}};
             mark.detail = "differs on the longer string " + quoted_bytes(proof.difference) + ": " +
                           expected_got(course, grade, *mark.expected, *mark.outcome) + "; " + difference_words(deep);
             return mark;
         }
         case ProofVerdict::unknown: break;
     }
-    return {
-        Mark::undecided, "no proof for " + over + ": " + proof.reason + "; " + no_difference_words(deep), {}, {}, {}};
+    return {Mark::undecided, unknown_words(product, names, proof.failure, deep), {}, {}, {}};
 }

@@ -94,8 +94,10 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(max_seconds)));
     // An obligation left without an answer at the deadline is not a
     // failure: the check stopped.
-    const auto finish = [&](bool valid, std::string reason, Answer answer = Answer::invalid) {
+    const auto finish = [&](bool valid, std::string reason, Answer answer = Answer::invalid,
+                            std::optional<Location> at = std::nullopt) {
         result.valid = valid;
+        result.at = at;
         result.obligations = solver.questions();
         if (answer == Answer::unknown && solver.past_deadline()) {
             result.stopped = true;
@@ -109,13 +111,14 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
     for (const Location& start : initial_locations(product)) {
         const auto found = certificate.invariant.find(start);
         if (found == certificate.invariant.end())
-            return finish(false, "the start location " + location_text(product, start) + " is not listed");
+            return finish(false, "the start location " + location_text(product, start) + " is not listed",
+                          Answer::invalid, start);
         const Answer answer = solver.at_start(found->second);
         if (answer != Answer::valid)
             return finish(false,
                           "the constraints of " + location_text(product, start) + " do not hold at the start" +
                               answer_words(answer),
-                          answer);
+                          answer, start);
     }
     for (const auto& [location, constraints] : certificate.invariant) {
         const Side from{&location, &constraints};
@@ -128,7 +131,7 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
                                   (accepts(location, 0) ? "the reference accepts and the description rejects"
                                                         : "the reference rejects and the description accepts") +
                                   ", and the constraints allow it" + answer_words(answer),
-                              answer);
+                              answer, location);
         }
         for (const Successor& s : next) {
             const auto found = certificate.invariant.find(s.to);
@@ -140,7 +143,7 @@ CertificateCheck check_certificate(const Product& product, const Certificate& ce
                                   " to " + location_text(product, s.to) +
                                   (to.constraints == nullptr ? ", which is not listed" : " outside its constraints") +
                                   answer_words(answer),
-                              answer);
+                              answer, location);
         }
     }
     return finish(true, "");

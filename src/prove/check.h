@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "prove/certificate.h"
@@ -23,9 +24,10 @@
 
 struct CertificateCheck {
     bool valid;
-    std::string reason;           // when not valid: the first obligation that fails, or the limit reached
-    std::size_t obligations = 0;  // checked by Z3; for pairs of states, the moves compared
-    bool stopped = false;         // at the time limit, neither shown to hold nor to fail
+    std::string reason;                         // when not valid: the first obligation that fails, or the limit reached
+    std::size_t obligations = 0;                // checked by Z3; for pairs of states, the moves compared
+    bool stopped = false;                       // at the time limit, neither shown to hold nor to fail
+    std::optional<Location> at = std::nullopt;  // when not valid: the location whose obligation fails, if one does
 };
 
 // The longest a check may take, whatever the certificate holds.

@@ -26,6 +26,7 @@ bool all_shorter_agree(const LengthSearch& lengths, std::size_t length) {
 bool take_lengths(DeepSearch& result, const LengthSearch& lengths) {
     result.agree_through = lengths.agree_through;
     result.by_length = lengths.length > 0;
+    result.undecided = !lengths.clean;
     if (!lengths.difference) return false;
     result.difference = lengths.difference;
     result.shortest = all_shorter_agree(lengths, lengths.difference->size());
@@ -92,13 +93,15 @@ std::string difference_words(const DeepSearch& search) {
 }
 
 std::string no_difference_words(const DeepSearch& search) {
-    std::string text = "no difference found either: ";
-    text += search.agree_through ? "no string up to length " + std::to_string(*search.agree_through) + " differs"
-            : search.by_length   ? "the empty string is undecided"
-                                 : "the strings were not searched by length";
-    if (search.block_tries > 0)
-        text += ", nor any of " + std::to_string(search.block_tries) +
-                " tries of strings made of runs of repeated blocks, of up to " + std::to_string(search.block_longest) +
-                " symbols";
-    return text;
+    const std::string bound = " reaches the step bound";
+    const std::string blocks = std::to_string(search.block_tries) + " tries of strings of repeated blocks, up to " +
+                               std::to_string(search.block_longest) + " symbols long";
+    if (!search.agree_through) {
+        const std::string text =
+            search.by_length ? "the empty string" + bound : "the strings were not searched by length";
+        return search.block_tries > 0 ? text + "; none of " + blocks + ", differs" : text;
+    }
+    std::string text = "no string up to length " + std::to_string(*search.agree_through) + " differs";
+    if (search.undecided) text += " (a string of length " + std::to_string(*search.agree_through + 1) + bound + ")";
+    return search.block_tries > 0 ? text + ", nor any of " + blocks : text;
 }

@@ -44,6 +44,7 @@ struct DeepSearch {
     // length followed so far was decided alike on both machines.
     std::optional<std::size_t> agree_through;
     bool by_length = false;         // the search by length has gone through a length at least
+    bool undecided = false;         // a string that the search by length met reached the step bound
     uint64_t block_tries = 0;       // strings of blocks tried
     std::size_t block_longest = 0;  // symbols of the longest
 };
@@ -63,5 +64,8 @@ DeepSearch look_deeper(const Machine& reference, const Machine& description, con
 // the shorter strings.
 std::string difference_words(const DeepSearch& search);
 
-// What was searched without finding a difference.
+// What was searched without finding a difference: "no string up to length
+// 715 differs, nor any of 1047316 tries of strings of repeated blocks, up
+// to 2094 symbols long", with "(a string of length 18 reaches the step
+// bound)" after the length where one did.
 std::string no_difference_words(const DeepSearch& search);

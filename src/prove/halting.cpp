@@ -170,11 +170,12 @@ HaltingProof prove_halting(const Machine& machine, const std::string& alphabet,
                            const std::optional<std::set<HaltingNode>>& reachable) {
     const std::vector<Edge> edges = moves_reading_nothing(machine, alphabet, reachable);
     std::vector<int> stuck;
-    if (no_endless_path(machine.num_states * 4, edges, stuck)) return {true, ""};
+    if (no_endless_path(machine.num_states * 4, edges, stuck)) return {true, "", {}};
     std::set<int32_t> states;
     for (const int node : stuck) states.insert(node / 4);
     std::string names;
     for (const int32_t s : states) names += (names.empty() ? "" : ", ") + std::string(state_name(machine, s));
     return {false,
-            "its moves that read nothing can go round " + names + " without lowering a counter that they never raise"};
+            "its moves that read nothing can go round " + names + " without lowering a counter that they never raise",
+            {states.begin(), states.end()}};
 }

@@ -24,12 +24,14 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "machine/machine.h"
 
 struct HaltingProof {
     bool halts;
-    std::string reason;  // when not: the states whose moves can go round for ever
+    std::string reason;           // when not: the states whose moves can go round for ever, and why
+    std::vector<int32_t> states;  // when not: those states
 };
 
 // A node: a state, and which of its counters are zero (bit 1: c1, bit 0: c2).

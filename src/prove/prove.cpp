@@ -32,18 +32,21 @@ Proof checked(const Product& product, Certificate certificate) {
     for (int k = 0; k < 2; ++k) {
         proof.halts[k] = certificate.halts[k] = halting[k].halts;
         proof.may_loop[k] = halting[k].reason;
+        proof.rounds[k] = halting[k].states;
     }
     const std::string text = certificate_text(product, certificate);
     Certificate read;
     std::string error;
     if (!read_certificate(text, product.machines, read, error)) {
         proof.reason = "the certificate written does not read back: " + error;
+        proof.failure = {.obstacle = Obstacle::unreadable};
         return proof;
     }
     const CertificateCheck check = check_certificate(product, read);
     proof.obligations = check.obligations;
     if (!check.valid) {
         proof.reason = "the certificate found does not pass its check: " + check.reason;
+        proof.failure = {.obstacle = Obstacle::failed_check, .at = check.at};
         return proof;
     }
     proof.verdict = ProofVerdict::proven;
@@ -81,6 +84,10 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
                     proof.reason = "no invariant found within " + std::to_string(limits.max_questions) +
                                    " questions to Z3 and " + std::to_string(static_cast<int>(limits.max_seconds)) +
                                    " seconds";
+                    proof.failure = {.obstacle = Obstacle::questions,
+                                     .at = std::nullopt,
+                                     .limit = limits.max_questions,
+                                     .seconds = limits.max_seconds};
                     return proof;
                 }
                 const Candidate& from = candidates.at(location);
@@ -91,12 +98,14 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
                 if (answer == Answer::valid) break;
                 if (answer == Answer::unknown) {
                     proof.reason = "Z3 gave no answer on a step from " + location_text(product, location);
+                    proof.failure = {.obstacle = Obstacle::no_answer, .at = location};
                     return proof;
                 }
                 if (found == candidates.end()) {
                     if (candidates.size() >= limits.max_locations) {
                         proof.reason =
                             "the product has more than " + std::to_string(limits.max_locations) + " locations";
+                        proof.failure = {.obstacle = Obstacle::locations, .limit = limits.max_locations};
                         return proof;
                     }
                     Candidate c = witness ? first_candidate(s.to.zeros, {*witness}) : Candidate{};
@@ -121,6 +130,7 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
                            ", where " +
                            (accepts(location, 0) ? "the reference accepts and the description rejects"
                                                  : "the reference rejects and the description accepts");
+            proof.failure = {.obstacle = Obstacle::differing_halt, .at = location};
             return proof;
         }
     }

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/machine.h"
 #include "prove/explore.h"
@@ -24,6 +26,25 @@ struct ProofLimits {
 
 enum class ProofVerdict { proven, different, unknown };
 
+// Why no proof was found, in the product's terms; proof_words.h gives it
+// in the machines' terms.
+enum class Obstacle {
+    none,
+    differing_halt,  // the invariant found allows a halt, at `at`, where the outcomes differ
+    failed_check,    // the certificate found fails its check; at `at`, when a location's obligation fails
+    no_answer,       // Z3 gave no answer on a step from `at`
+    questions,       // no invariant within `limit` questions to Z3 or `seconds`
+    locations,       // the product has more than `limit` locations
+    unreadable,      // the certificate written does not read back
+};
+
+struct ProofFailure {
+    Obstacle obstacle = Obstacle::none;
+    std::optional<Location> at = std::nullopt;
+    std::size_t limit = 0;
+    double seconds = 0;
+};
+
 struct Proof {
     ProofVerdict verdict = ProofVerdict::unknown;
     std::string difference;               // different: a string on which the outcomes differ
@@ -34,6 +55,11 @@ struct Proof {
     bool paired = false;                  // proven: by pairs of states that make the same moves (pairs.h)
     std::size_t locations = 0;            // in the certificate; or its pairs of states
     std::size_t obligations = 0;          // checked by Z3 in the certificate's check; or the moves compared
+
+    // Unknown: why not, as `reason` says it in the product's terms.
+    ProofFailure failure;
+    // A machine not shown to halt: its states whose moves that read nothing may go round for ever.
+    std::array<std::vector<int32_t>, 2> rounds;
 };
 
 // What a proven claim's certificate holds: "certificate of 29 locations,

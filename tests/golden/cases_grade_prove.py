@@ -1,7 +1,8 @@
 # ctrsim-grade --prove: one more point, for a proof that a submission has
 # the reference's outcome on every string; a submission wrong only on
 # a^6 b^6, or one that counts at most two a's, passes every length up to 2
-# and loses that point; one that may run for ever leaves it undecided. Where
+# and loses that point; one that may run for ever, or whose reference may,
+# leaves it undecided, and so does one beyond the prover. Where
 # the proof fails, a difference found far beyond the exploration (a^37 b^37,
 # a student's surplus past five climbed twice) loses the point and is the
 # counterexample.
@@ -28,6 +29,14 @@ CLASS = {
     "a37b37.ctr": machine("tests/prove/machines/anbn_but_a37b37.ctr"),
 }
 A37B37 = b"a" * 37 + b"b" * 37
+# a^n b^n with 2^n in c1, beyond the prover against a^n b^n; and the
+# machine that may run for ever after three a's, as the reference, going
+# round #3 and #4.
+POWERS = machine("tests/prove/machines/anbn_by_powers_of_two.ctr")
+LOOPS_TWO = CLASS["loops.ctr"].replace(b"(#3, , *, *) -> (#3, =, =)\n",
+                                       b"(#3, , *, *) -> (#4, =, =)\n(#4, , *, *) -> (#3, =, =)\n")
+UNDECIDED = (b'"failed": 0, "undecided": 1, "counterexample": null, "errors": 0, "warnings": 0, "notes": 0,'
+             b' "feedback": null')
 ARGS = ["--reference", "{desc}", "--max-length", "2", "--prove"]
 
 
@@ -73,10 +82,32 @@ CASES = [
 ]
 CASES += [
     case("the proof's item in JSON", desc=ANBN, args=ARGS + ["--format", "json", "loops.ctr"], files=CLASS,
-         stdout=one_submission(b"loops.ctr", b'"failed": 0, "undecided": 1, "counterexample": null, "errors": 0, "warnings": 0, "notes": 0,'
-                                b' "feedback": null',
+         stdout=one_submission(b"loops.ctr", UNDECIDED,
                                b'"undecided", "points": 0, "detail": "has the reference\'s outcome on every string'
-                               b' over {a, b} on which both halt, proven, but it may run for ever; certificate of 24'
-                               b' locations, 63 obligations checked by Z3"'),
+                               b' over {a, b} on which both halt, proven, but your machine may run for ever: its moves'
+                               b' that read nothing could go round #3 without using up a counter (a test line with a'
+                               b' string that leads it to #3 would show whether it does); certificate of 24 locations,'
+                               b' 63 obligations checked by Z3"'),
+         status=4),
+    # What could not be shown, in the student's terms, and what may decide
+    # it; the product's terms are left out.
+    case("the proof's item without a proof", desc=ANBN, args=ARGS + ["--format", "json", "powers.ctr"],
+         files={"powers.ctr": POWERS},
+         stdout=one_submission(b"powers.ctr", UNDECIDED,
+                               b'"undecided", "points": 0, "detail": "no proof for every string over {a, b}: could'
+                               b' not rule out a string that the reference rejects, halting with input left, and your'
+                               b' machine accepts, halting in #b after reading it all, with its c1 and c2 at 0; no'
+                               b' string up to length 17 differs (a string of length 18 reaches the step bound), nor'
+                               b' any of 396542 tries of strings of repeated blocks, up to 1024 symbols long; a higher'
+                               b' --max-steps or test lines with longer strings of that kind may find one"'),
+         status=4),
+    case("the proof's item where the reference may run for ever", desc=LOOPS_TWO,
+         args=ARGS + ["--format", "json", "right.ctr"], files=CLASS,
+         stdout=one_submission(b"right.ctr", UNDECIDED,
+                               b'"undecided", "points": 0, "detail": "has the reference\'s outcome on every string'
+                               b' over {a, b} on which both halt, proven, but the reference may run for ever: its moves'
+                               b' that read nothing could go round #3 and #4 without using up a counter (a test line'
+                               b' with a string that leads it to one of them would show whether it does); certificate'
+                               b' of 27 locations, 66 obligations checked by Z3"'),
          status=4),
 ]

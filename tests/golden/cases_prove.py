@@ -1,8 +1,9 @@
 # ctrsim-check --prove and --check-certificate: a proof of an example against
 # a version written another way, a pair that differs only on a^6 b^6, beyond
 # the search, pairs that differ only on strings of 15 to 2002 symbols, far
-# beyond the proof's exploration, a description that may run for ever, a
-# pair beyond the prover's constraints, certificates valid, changed in one
+# beyond the proof's exploration, a description that may run for ever, and
+# both, a pair beyond the prover's constraints and one whose runs reach the
+# step bound, in words and the detail, certificates valid, changed in one
 # constraint, missing a location, for the machines swapped, malformed;
 # JSON; errors.
 # (tests/prove/certificates.py writes certificates and checks them again.)
@@ -71,6 +72,22 @@ def step(state, unread, c1, line):
     """A trace line of ctrsim-check --trace: the line of the transition after it."""
     return trace(state, unread, c1)[:-1] + b"  (line %d)\n" % line
 
+
+# a^n b^n with 2^n in c1, beyond any linear invariant against a^n b^n;
+# its runs reach the step bound from a^18 on. What could not be shown, in
+# the machines' terms, and the product's terms after it.
+POWERS = machine("tests/prove/machines/anbn_by_powers_of_two.ctr")
+POWERS_UNKNOWN = (b"no proof for every string over {a, b}: could not rule out a string that the reference rejects,"
+                  b" halting with input left, and m.ctr accepts, halting in #b after reading it all, with its c1 and"
+                  b" c2 at 0; no string up to length 17 differs (a string of length 18 reaches the step bound), nor"
+                  b" any of 396542 tries of strings of repeated blocks, up to 1024 symbols long; a higher --max-steps"
+                  b" or test lines with longer strings of that kind may find one")
+POWERS_DETAIL = (b"the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where the"
+                 b" reference rejects and the description accepts")
+# The machine that may run for ever after three a's, going round #3 and
+# #4 instead of #3 alone.
+LOOPS = machine("tests/prove/machines/anbn_loops_after_three_a.ctr")
+LOOPS_TWO = LOOPS.replace(b"(#3, , *, *) -> (#3, =, =)\n", b"(#3, , *, *) -> (#4, =, =)\n(#4, , *, *) -> (#3, =, =)\n")
 
 CHECK = ("--check-certificate", "cert.txt", "ref.ctr", "{desc}")
 PARENTHESES_FILES = {"ref.ctr": PARENTHESES}
@@ -155,22 +172,44 @@ CASES = [
                 + trace("#", "aaabbb") + step("#1", "aabbb", 1, 1) + step("#2", "abbb", 2, 2)
                 + step("#3", "bbb", 3, 3),
          status=1),
-    case("a description that may run for ever", desc=machine("tests/prove/machines/anbn_loops_after_three_a.ctr"),
+    case("a description that may run for ever", desc=LOOPS,
          args=REF + ("--max-length", "2", "--prove"), files={"ref.ctr": ANBN},
          stdout=b"no difference on 7 strings up to length 2\n"
                 b"PROVEN where both halt: on every string over {a, b} on which both halt, m.ctr and the reference"
-                b" ref.ctr have the same outcome; m.ctr may run for ever: its moves that read nothing can go round #3"
-                b" without lowering a counter that they never raise; certificate of 24 locations, 63 obligations"
-                b" checked by Z3\n",
+                b" ref.ctr have the same outcome; m.ctr may run for ever: its moves that read nothing could go round"
+                b" #3 without using up a counter (a test line with a string that leads it to #3 would show whether"
+                b" it does); certificate of 24 locations, 63 obligations checked by Z3\n"
+                b"detail: m.ctr: its moves that read nothing can go round #3 without lowering a counter that they"
+                b" never raise\n",
          status=4),
     case("beyond the prover's constraints", desc=machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": machine("tests/prove/machines/an_bm_m_le_3n.ctr")},
          stdout=b"no difference on 2047 strings up to length 10\n"
-                b"UNKNOWN: no proof that m.ctr and the reference ref.ctr have the same outcome on every string over"
-                b" {a, b}: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
-                b" the reference rejects and the description accepts; no difference found either: no string up to"
-                b" length 715 differs, nor any of 1047316 tries of strings made of runs of repeated blocks, of up to"
-                b" 2094 symbols\n",
+                b"UNKNOWN: no proof for every string over {a, b}: could not rule out a string that the reference"
+                b" rejects, halting with input left, and m.ctr accepts, halting in #b after reading it all, with its"
+                b" c1 and c2 at 0; no string up to length 715 differs, nor any of 1047316 tries of strings of"
+                b" repeated blocks, up to 2094 symbols long; test lines with longer strings of that kind may find"
+                b" one\n"
+                b"detail: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
+                b" the reference rejects and the description accepts\n",
+         status=4),
+    case("no proof, and strings that reach the step bound", desc=POWERS, args=REF + ("--prove",),
+         files={"ref.ctr": ANBN},
+         stdout=b"no difference on 2047 strings up to length 10\nUNKNOWN: " + POWERS_UNKNOWN + b"\ndetail: " +
+                POWERS_DETAIL + b"\n",
+         status=4),
+    case("both may run for ever", desc=LOOPS, args=REF + ("--max-length", "2", "--prove"),
+         files={"ref.ctr": LOOPS_TWO},
+         stdout=b"no difference on 7 strings up to length 2\n"
+                b"PROVEN where both halt: on every string over {a, b} on which both halt, m.ctr and the reference"
+                b" ref.ctr have the same outcome; m.ctr may run for ever: its moves that read nothing could go round"
+                b" #3 without using up a counter (a test line with a string that leads it to #3 would show whether"
+                b" it does); ref.ctr may run for ever: its moves that read nothing could go round #3 and #4 without"
+                b" using up a counter (a test line with a string that leads it to one of them would show whether it"
+                b" does); certificate of 27 locations, 66 obligations checked by Z3\n"
+                b"detail: m.ctr: its moves that read nothing can go round #3 without lowering a counter that they"
+                b" never raise; ref.ctr: its moves that read nothing can go round #3, #4 without lowering a counter"
+                b" that they never raise\n",
          status=4),
     # Its invariant against itself is beyond the prover's forms, as the
     # reference takes its moves that read nothing before the description:
@@ -207,7 +246,31 @@ CASES = [
                 b' "complete": true},\n'
                 b'  "proof": {"verdict": "PROVEN", "every_string": true, "message": "m.ctr and the reference ref.ctr'
                 b' have the same outcome on every string over {(, )}: both halt on every string and they accept the'
-                b' same strings; certificate of 9 locations, 24 obligations checked by Z3", "string": null}\n}\n'),
+                b' same strings; certificate of 9 locations, 24 obligations checked by Z3", "detail": null,'
+                b' "string": null}\n}\n'),
+    case("no proof in JSON", desc=POWERS, args=REF + ("--max-length", "1", "--prove", "--format", "json"),
+         files={"ref.ctr": ANBN},
+         stdout=b'{\n  "description": "m.ctr",\n  "reference": "ref.ctr",\n  "tests": null,\n'
+                b'  "max_steps": 1000000,\n  "refused": [],\n  "alphabet": "ab",\n  "max_length": 1,\n  "cases": [],\n'
+                b'  "totals": {"strings": 3, "tests": 0, "differences": 0, "undecided": 0, "listed": 0,'
+                b' "complete": true},\n'
+                b'  "proof": {"verdict": "UNKNOWN", "every_string": false, "message": "' + POWERS_UNKNOWN +
+                b'", "detail": "' + POWERS_DETAIL + b'", "string": null}\n}\n',
+         status=4),
+    case("no proof in JUnit: skipped", desc=POWERS, args=REF + ("--max-length", "0", "--prove", "--format", "junit"),
+         files={"ref.ctr": ANBN},
+         stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'
+                b'<testsuites name="ctrsim-check" tests="2" failures="0" errors="0">\n'
+                b'  <testsuite name="m.ctr against ref.ctr" tests="2" failures="0" errors="0" skipped="1">\n'
+                b'    <properties>\n      <property name="strings" value="1"/>\n'
+                b'      <property name="tests" value="0"/>\n      <property name="differences" value="0"/>\n'
+                b'      <property name="undecided" value="0"/>\n      <property name="max_length" value="0"/>\n'
+                b'    </properties>\n'
+                b'    <testcase classname="m.ctr" name="strings of length 0"/>\n'
+                b'    <testcase classname="m.ctr" name="every string (proof)">\n'
+                b'      <skipped message="UNKNOWN: ' + POWERS_UNKNOWN + b'"/>\n'
+                b'    </testcase>\n  </testsuite>\n</testsuites>\n',
+         status=4),
     case("the proof in JUnit, one more test case", desc=SHORT,
          args=REF + ("--max-length", "1", "--prove", "--format", "junit"), files={"ref.ctr": ANBN},
          stdout=b'<?xml version="1.0" encoding="UTF-8"?>\n'

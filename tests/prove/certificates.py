@@ -81,6 +81,19 @@ def main():
             text = f.read()
         if "halts description" in text or "halts reference\n" not in text:
             failures.append("the loop: the certificate's claims: %r" % text[:300])
+        # Why it is not claimed, in the product's terms, as a comment; and
+        # the claim that the certificate holds, in words.
+        why = ("// not shown to halt: %s: its moves that read nothing can go round #3 without lowering a counter that"
+               " they never raise\n" % desc)
+        if why not in text.split("certificate ctrsim 1\n")[0]:
+            failures.append("the loop: the certificate's comments: %r" % text[:400])
+        checked = run(program, "--check-certificate", certificate, ref, desc)
+        holds = (b"certificate %s holds: on every string over {a, b} on which both halt, %s and the reference %s have"
+                 b" the same outcome; %s may run for ever: its moves that read nothing could go round #3 without"
+                 b" using up a counter (a test line with a string that leads it to #3 would show whether it does);"
+                 b" 63 obligations checked by Z3\n" % (certificate.encode(), desc.encode(), ref.encode(), desc.encode()))
+        if checked.returncode != 4 or checked.stdout != holds:
+            failures.append("the loop's certificate: status %d, %r" % (checked.returncode, checked.stdout))
         with open(certificate, "w") as f:
             f.write(text.replace("halts reference\n", "halts reference\nhalts description\n"))
         checked = run(program, "--check-certificate", certificate, ref, desc)
