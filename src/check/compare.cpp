@@ -31,9 +31,9 @@ bool next_string(std::string& s, std::string_view alphabet) {
 // before it that are longer than L are left out of the totals.
 struct Tally {
     const ComparePlan& plan;
-    std::vector<uint64_t> strings, differences, undecided;
-    std::vector<std::optional<std::string>> first;  // by length: the first difference in byte order
-    std::size_t cut;                                // compare only strings shorter than this
+    std::vector<uint64_t> strings, differences, undecided, slow;
+    std::vector<std::optional<std::string>> first, first_slow;  // by length: the first in byte order
+    std::size_t cut;                                            // compare only strings shorter than this
     std::vector<std::string> listed;  // the first difference, or with `all` a heap of the first ones, largest on top
 
     explicit Tally(const ComparePlan& p)
@@ -41,7 +41,9 @@ struct Tally {
           strings(p.max_length + 1),
           differences(p.max_length + 1),
           undecided(p.max_length + 1),
+          slow(p.max_length + 1),
           first(p.max_length + 1),
+          first_slow(p.max_length + 1),
           cut(p.max_length + 1) {}
 };
 
@@ -53,8 +55,12 @@ void count(Tally& tally, std::string_view prefix, std::size_t pad, uint64_t stri
     tally.strings[length] += strings;
     if (undecided(expected)) tally.undecided[length] += strings;
     if (!differ(expected, got)) return;
+    const auto first_below = [&] { return std::string(prefix) + std::string(pad, tally.plan.alphabet[0]); };
     tally.differences[length] += strings;
-    if (!tally.first[length]) tally.first[length] = std::string(prefix) + std::string(pad, tally.plan.alphabet[0]);
+    if (!tally.first[length]) tally.first[length] = first_below();
+    if (!slow(expected, got)) return;
+    tally.slow[length] += strings;
+    if (!tally.first_slow[length]) tally.first_slow[length] = first_below();
 }
 
 // Keeps the difference `text` if it is among the first ones; false when it
@@ -83,9 +89,11 @@ Comparison finish(Tally& tally) {
     for (std::size_t length = 0; length <= std::min(tally.cut, tally.plan.max_length); ++length) {
         result.strings += tally.strings[length];
         result.difference_count += tally.differences[length];
+        result.slow_count += tally.slow[length];
         result.undecided += tally.undecided[length];
         result.lengths.push_back({tally.strings[length], tally.differences[length], tally.undecided[length],
-                                  std::move(tally.first[length])});
+                                  std::move(tally.first[length]), tally.slow[length],
+                                  std::move(tally.first_slow[length])});
     }
     if (tally.plan.all) std::sort_heap(tally.listed.begin(), tally.listed.end(), before);
     result.differences = std::move(tally.listed);

@@ -24,13 +24,18 @@ struct ComparePlan {
 struct LengthTotals {
     uint64_t strings = 0, differences = 0, undecided = 0;
     std::optional<std::string> first_difference;  // in byte order
+    // Of the differences, the slow ones: the reference decides and the
+    // description reaches the step bound.
+    uint64_t slow = 0;
+    std::optional<std::string> first_slow;  // in byte order
 };
 
 struct Comparison {
     std::vector<std::string> differences;  // in length-then-byte order: the first one, or the first list_limit
     uint64_t strings = 0;  // compared: every one, or, when stopped at the first difference, those up to it
     uint64_t difference_count = 0;
-    uint64_t undecided = 0;  // compared strings that the reference left undecided
+    uint64_t slow_count = 0;  // of those, the slow ones (slow())
+    uint64_t undecided = 0;   // compared strings that the reference left undecided
     // By length, from 0 to the longest compared (max_length, or when stopped
     // the length of the first difference).
     std::vector<LengthTotals> lengths;
@@ -44,6 +49,10 @@ struct Comparison {
 // expected of it. A LOOP differs from ACCEPT and from REJECT.
 inline bool differ(Verdict expected, Verdict got) { return expected != Verdict::unknown && got != expected; }
 inline bool undecided(Verdict expected) { return expected == Verdict::unknown; }
+// A difference only because the description's run needs more steps than
+// the bound: a proof that both halt on every string with the same outcome
+// makes it a slow run, not a wrong one.
+inline bool slow(Verdict expected, Verdict got) { return differ(expected, got) && got == Verdict::unknown; }
 
 // The bytes of `symbols`, each once, in increasing order: an alphabet.
 std::string sorted_symbols(std::string symbols);

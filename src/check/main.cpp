@@ -9,12 +9,14 @@
 
 #include "check/compare.h"
 #include "check/options.h"
+#include "check/outcome_text.h"
 #ifdef CTRSIM_PROVER
 #include "check/proof_run.h"
 #endif
 #include "check/refusal.h"
 #include "check/report.h"
 #include "check/tests_file.h"
+#include "common/escape.h"
 #include "common/exit_status.h"
 #include "common/output.h"
 #include "machine/outcome.h"
@@ -113,6 +115,54 @@ int check_tests(const Options& options) {
     return finish(report, out);
 }
 
+#ifdef CTRSIM_PROVER
+// With --prove, when every difference of the enumeration and of TESTS is a
+// slow run (the reference decides, the description reaches the step
+// bound), the proof decides: PROVEN for every string makes them slow runs
+// of the right outcome, counted in report.slow, and the comparison is the
+// whole one without them. Anything less leaves them differences, the
+// report as it was, and returns nothing.
+std::optional<ProofResult> prove_over_slow_runs(Report& report, ComparePlan plan, std::optional<TestsFile>& tests) {
+    const Options& options = report.options;
+    const Comparison& first = report.comparison;
+    if (first.slow_count != first.difference_count) return std::nullopt;
+    plan.all = true;  // every difference counted, to see that all are slow
+    plan.list_limit = 1;
+    Comparison whole =
+        report.stopped ? (options.share_prefixes ? compare_sharing_prefixes(plan) : compare_each_string(plan)) : first;
+    if (whole.slow_count != whole.difference_count) return std::nullopt;
+    uint64_t slow_lines = 0;
+    bool other = false;
+    std::string first_slow_line;
+    if (tests)
+        grade_tests(*tests, {}, [&](const TestCase& test) {
+            const Verdict expected = run_to_verdict(*report.reference, test.text, options.max_steps);
+            const Verdict got = run_to_verdict(report.description, test.text, options.max_steps);
+            if (!differ(expected, got)) return;
+            if (!slow(expected, got)) other = true;
+            if (slow_lines++ == 0) first_slow_line = test.text;
+        });
+    if (other || whole.slow_count + slow_lines == 0) return std::nullopt;
+    ProofResult proof = prove_for_report(report, *report.reference, report.description);
+    if (std::string_view(proof.verdict) != "PROVEN" || !proof.every_string) return std::nullopt;
+    report.first_slow = first_slow_line;
+    for (const LengthTotals& length : whole.lengths)
+        if (length.first_slow) {
+            report.first_slow = *length.first_slow;
+            break;
+        }
+    report.slow = whole.slow_count + slow_lines;
+    whole.difference_count -= whole.slow_count;
+    whole.differences.clear();
+    report.comparison = std::move(whole);
+    report.stopped = false;
+    proof.message += "; so its outcome is right on every string, but it needs more than " +
+                     std::to_string(options.max_steps) + " steps on " + quoted_bytes(report.first_slow);
+    if (report.slow > 1) proof.message += " and " + counted(report.slow - 1, "more string", "more strings");
+    return proof;
+}
+#endif
+
 int check_against_reference(const Options& options) {
 #ifdef CTRSIM_PROVER
     refuse_certificate_over_inputs(options);
@@ -146,8 +196,11 @@ int check_against_reference(const Options& options) {
                           run_to_outcome(description, text, options.max_steps),
                           CaseStatus::failed};
     };
-    for (const std::string& text : report.comparison.differences) report.cases.push_back(difference(0, text));
     report.stopped = !options.all && !report.comparison.differences.empty();
+#ifdef CTRSIM_PROVER
+    if (options.prove) report.proof = prove_over_slow_runs(report, plan, tests);
+#endif
+    for (const std::string& text : report.comparison.differences) report.cases.push_back(difference(0, text));
 
     Output& out = standard_output();
     begin_report(report, out);
@@ -159,7 +212,7 @@ int check_against_reference(const Options& options) {
         const Verdict expected = run_to_verdict(reference, test.text, options.max_steps);
         const Verdict got = run_to_verdict(description, test.text, options.max_steps);
         ++report.tests_compared;
-        if (differ(expected, got)) {
+        if (differ(expected, got) && !(report.slow != 0 && slow(expected, got))) {
             ++report.tests_differences;
             report_case(report, difference(test.line, test.text), out);
             report.stopped = !options.all;
@@ -172,7 +225,7 @@ int check_against_reference(const Options& options) {
     if (tests) grade_tests(*tests, {}, compare_test);
     if (options.prove && report.differences() == 0) {
 #ifdef CTRSIM_PROVER
-        report.proof = prove_for_report(report, reference, description);
+        if (!report.proof) report.proof = prove_for_report(report, reference, description);
         end_report(report, out);
         return proof_status(*report.proof);
 #else

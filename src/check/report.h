@@ -58,6 +58,11 @@ struct Report {
     uint64_t tests_compared = 0, tests_differences = 0, tests_undecided = 0;
     bool stopped = false;  // at the first difference, without comparing the rest
     std::optional<ProofResult> proof{};
+    // With a proof that both halt on every string with the same outcome:
+    // the strings on which the description reaches the step bound where the
+    // reference decides, slow but not different, and the first of them.
+    uint64_t slow = 0;
+    std::string first_slow{};
 
     // What the writers keep between the cases.
     uint64_t written = 0;  // cases written so far; with a reference, the differences listed

@@ -23,6 +23,10 @@ std::string comparison_totals(const Report& report) {
     if (report.undecided() != 0)
         text += (differences == 0 ? ", but " : ", ") + std::to_string(report.undecided()) +
                 " undecided: " + undecided_reason(report);
+    if (report.slow != 0)
+        text += (report.undecided() == 0 ? ", but " : "; ") + std::to_string(report.slow) +
+                " slow: no halt or loop proof of the description within " + std::to_string(options.max_steps) +
+                " steps, where the reference decides";
     if (differences > report.written) text += ", the first " + std::to_string(report.written) + " listed";
     return text + "\n";
 }

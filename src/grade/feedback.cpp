@@ -147,6 +147,24 @@ void add_failures(const Course& course, const Grade& grade, std::string& out) {
     }
 }
 
+// The items that passed only by the proof, their runs too slow: said, so
+// that the student sees it; a hidden line counted, not shown.
+void add_slow_passes(const Course& course, const Grade& grade, std::string& out) {
+    std::string items;
+    int hidden = 0;
+    for (std::size_t item = 0; item < grade.lengths.size() + grade.lines.size(); ++item) {
+        const bool of_length = item < grade.lengths.size();
+        const bool slow = of_length ? grade.lengths[item].slow : grade.lines[item - grade.lengths.size()].slow;
+        if (!slow || item_mark(grade, item) != Mark::passed) continue;
+        if (item_hidden(course, item))
+            ++hidden;
+        else
+            items += item_name(course, item) + ": " + item_detail(course, grade, item) + "\n";
+    }
+    if (hidden != 0) items += counted(hidden, "hidden test", "hidden tests") + ": correct (proven), but too slow\n";
+    if (!items.empty()) out += "\nRight by the proof, but slow:\n" + items;
+}
+
 // The score, what did not pass, then ctrsim-lint's remarks.
 std::string loaded_feedback(const Course& course, const Grade& grade) {
     std::string out = grade.file + ": " + points(grade) + "\n";
@@ -158,6 +176,7 @@ std::string loaded_feedback(const Course& course, const Grade& grade) {
     } else {
         add_failures(course, grade, out);
     }
+    add_slow_passes(course, grade, out);
     if (!grade.diagnostics.empty())
         out += "\nctrsim-lint's remarks, which cost no points:\n" + joined(shown_diagnostics(grade));
     return out;

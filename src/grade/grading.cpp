@@ -55,6 +55,36 @@ void compare_lines(const Course& course, Grade& grade) {
     }
 }
 
+// The counterexample once the marks are final: the first string of a
+// failed length, else of a failed line.
+void find_counterexample(const Course& course, Grade& grade) {
+    grade.counterexample.reset();
+    for (const LengthMark& mark : grade.lengths)
+        if (mark.mark == Mark::failed && mark.tally.first_difference) {
+            grade.counterexample = *mark.tally.first_difference;
+            return;
+        }
+    for (std::size_t i = 0; i < grade.lines.size(); ++i)
+        if (grade.lines[i].mark == Mark::failed) {
+            grade.counterexample = course.lines[i].text;
+            return;
+        }
+}
+
+// After a proof that both halt on every string with the same outcome: every
+// failed item failed only by slow runs (prove_submission tries no other),
+// whose outcome the proof shows right. They pass, unless --slow-fails.
+void slow_runs(const Course& course, Grade& grade) {
+    const auto clear = [&](auto& mark) {
+        if (mark.mark != Mark::failed) return;
+        mark.slow = true;
+        if (!course.options.slow_fails) mark.mark = Mark::passed;
+    };
+    for (LengthMark& mark : grade.lengths) clear(mark);
+    for (LineMark& mark : grade.lines) clear(mark);
+    find_counterexample(course, grade);
+}
+
 }  // namespace
 
 Grade grade_submission(const Course& course, const char* path) {
@@ -87,6 +117,7 @@ Grade grade_submission(const Course& course, const char* path) {
 #ifdef CTRSIM_PROVER
     if (course.options.prove) {
         grade.proof = prove_submission(course, grade);
+        if (grade.proof->mark == Mark::passed) slow_runs(course, grade);
         if (grade.proof->difference && !grade.counterexample) grade.counterexample = grade.proof->difference;
     }
 #endif

@@ -29,11 +29,13 @@ struct LengthMark {
     Mark mark;
     // failed: the runs on the first string that differs
     std::optional<Outcome> expected, outcome;
+    bool slow = false;  // its only failures are slow runs that the proof shows right (slow_runs)
 };
 
 struct LineMark {
     Mark mark;
-    Outcome outcome;  // the submission's
+    Outcome outcome;    // the submission's
+    bool slow = false;  // as LengthMark::slow
 };
 
 // With --prove: whether the submission has the reference's outcome on every
@@ -69,6 +71,8 @@ struct Grade {
 Grade grade_submission(const Course& course, const char* path);
 
 // The proof's mark, once the lengths and lines are marked (proof_mark.cpp).
+// It is tried when every failure is a slow run (the reference decides, the
+// submission reaches the step bound), and is then failed unless it passes.
 ProofMark prove_submission(const Course& course, const Grade& grade);
 
 // A grade for a submission whose grading stopped (error or timed_out):

@@ -38,6 +38,14 @@ std::string undecided_text(const Course& course) {
     return "the reference has no halt or loop proof within " + std::to_string(course.options.max_steps) + " steps";
 }
 
+// An item whose only failures are slow runs, after a proof that the outcome
+// is right on every string: passed, or failed with --slow-fails.
+std::string slow_text(const Course& course, Mark mark, const std::string& where) {
+    const std::string steps = "more than " + std::to_string(course.options.max_steps) + " steps on " + where;
+    if (mark == Mark::passed) return "correct (proven), but needs " + steps;
+    return "the outcome is right (proven), but the run is too slow: it needs " + steps;
+}
+
 }  // namespace
 
 const char* mark_name(Mark mark) {
@@ -113,6 +121,12 @@ std::string whole_detail(const Course& course, const Grade& grade, std::size_t i
     if (item <= course.options.max_length) {
         const LengthMark& length = grade.lengths[item];
         const LengthTotals& tally = length.tally;
+        if (length.slow)
+            return slow_text(course, mark,
+                             (tally.slow == 1 ? std::string()
+                                              : std::to_string(tally.slow) + " of " +
+                                                    counted(tally.strings, "string", "strings") + ", the first ") +
+                                 quoted_bytes(*tally.first_slow));
         switch (mark) {
             case Mark::passed:
                 return tally.strings == 1 ? "agrees on the 1 string"
@@ -131,6 +145,7 @@ std::string whole_detail(const Course& course, const Grade& grade, std::size_t i
     const std::size_t index = item - course.options.max_length - 1;
     const GradedLine& line = course.lines[index];
     const LineMark& result = grade.lines[index];
+    if (result.slow) return slow_text(course, mark, quoted_bytes(line.text));
     switch (mark) {
         case Mark::passed: return std::string("agrees: ") + verdict_name(result.outcome.verdict);
         case Mark::failed: return expected_got(course, grade, line.reference, result.outcome);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view usage_line =
     "Usage: ctrsim-grade --reference REF [--tests TESTS] [--hidden-tests TESTS] [--max-length N] "
     "[--alphabet CHARS] [--max-steps S] [--jobs N] [--time-limit SECONDS] [--feedback DIR] [--all-or-nothing] "
-    "[--prove] [--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
+    "[--prove] [--slow-fails] [--format csv|json|gradescope|prairielearn] SUBMISSION...\n"
     "       ctrsim-grade --help | --version\n";
 
 constexpr std::string_view help_text =
@@ -33,6 +33,7 @@ constexpr std::string_view help_text =
     "  --feedback DIR         a text file for each submission in DIR\n"
     "  --all-or-nothing       the maximum when every item passed, else 0\n"
     "  --prove                one more point, for a proof of REF's outcome on every string\n"
+    "  --slow-fails           with --prove: a run past S steps fails even when proven right\n"
     "  --format FORMAT        csv (the default), json, gradescope or prairielearn\n"
     "                         (the last two for one SUBMISSION)\n"
     "  --help                 this help\n"
@@ -63,6 +64,7 @@ constexpr OptionRule rules[] = {
     {"--format", Takes::any_value},
     {"--all-or-nothing"},
     {"--prove"},
+    {"--slow-fails"},
 };
 
 // Sets the option of `arg`.
@@ -84,6 +86,7 @@ void set_option(const Argument& arg, GradeOptions& options) {
                                         {"gradescope", GradebookFormat::gradescope},
                                         {"prairielearn", GradebookFormat::prairielearn}});
     if (named(arg, "--all-or-nothing")) options.all_or_nothing = true;
+    if (named(arg, "--slow-fails")) options.slow_fails = true;
     if (named(arg, "--prove")) {
 #ifndef CTRSIM_PROVER
         end_with({"ctrsim-grade: this build has no prover (it needs Z3): --prove is not available\n", exit_usage});
@@ -98,6 +101,7 @@ GradeOptions parse_grade_command_line(int argc, char** argv) {
     answer_help_or_version(argc, argv, program, std::string(usage_line) + "\n" + std::string(help_text));
     GradeOptions options;
     const Argument* format = nullptr;
+    const Argument* slow_fails = nullptr;
     const std::vector<Argument> arguments = read_arguments(program, argc, argv, rules, true);
     for (const Argument& arg : arguments) {
         if (!arg.option) {
@@ -106,9 +110,11 @@ GradeOptions parse_grade_command_line(int argc, char** argv) {
         }
         set_option(arg, options);
         if (named(arg, "--format")) format = &arg;
+        if (named(arg, "--slow-fails")) slow_fails = &arg;
     }
     if (options.reference == nullptr) usage_error(program, "--reference REF is missing");
     if (options.submissions.empty()) usage_error(program, "no SUBMISSION given");
+    if (slow_fails && !options.prove) usage_error(program, slow_fails->written, "only with --prove");
     const bool one_only =
         options.format == GradebookFormat::gradescope || options.format == GradebookFormat::prairielearn;
     if (one_only && options.submissions.size() != 1)

@@ -22,6 +22,9 @@ struct GradeOptions {
     GradebookFormat format = GradebookFormat::csv;
     bool all_or_nothing = false;
     bool prove = false;  // one more point: a proof of the reference's outcome on every string
+    // With --prove: a run that reaches the step bound fails its item even
+    // where the proof shows its outcome right.
+    bool slow_fails = false;
     std::vector<const char*> submissions;
 };
 

@@ -8,11 +8,9 @@
 #include "prove/proof_words.h"
 #include "prove/prove.h"
 
-ProofMark prove_submission(const Course& course, const Grade& grade) {
-    for (const LengthMark& m : grade.lengths)
-        if (m.mark == Mark::failed) return {Mark::failed, "not tried: a string differs", {}, {}, {}};
-    for (const LineMark& m : grade.lines)
-        if (m.mark == Mark::failed) return {Mark::failed, "not tried: a test did not pass", {}, {}, {}};
+namespace {
+
+ProofMark attempt(const Course& course, const Grade& grade) {
     const std::string over = "every string over " + alphabet_text(course.alphabet);
     const Product product{{&course.reference, &grade.machine}, course.alphabet};
     const MachineNames names{"the reference", "your machine"};
@@ -46,4 +44,31 @@ ProofMark prove_submission(const Course& course, const Grade& grade) {
         case ProofVerdict::unknown: break;
     }
     return {Mark::undecided, unknown_words(product, names, proof.failure, deep), {}, {}, {}};
+}
+
+}  // namespace
+
+ProofMark prove_submission(const Course& course, const Grade& grade) {
+    // A failure that is only a slow run leaves the proof to decide whether
+    // the outcome is right; any other is a real difference.
+    bool slow = false;
+    for (const LengthMark& m : grade.lengths) {
+        if (m.mark != Mark::failed) continue;
+        if (m.tally.slow != m.tally.differences) return {Mark::failed, "not tried: a string differs", {}, {}, {}};
+        slow = true;
+    }
+    for (const LineMark& m : grade.lines) {
+        if (m.mark != Mark::failed) continue;
+        if (m.outcome.verdict != Verdict::unknown) return {Mark::failed, "not tried: a test did not pass", {}, {}, {}};
+        slow = true;
+    }
+    ProofMark mark = attempt(course, grade);
+    if (slow && mark.mark != Mark::passed) {
+        mark.mark = Mark::failed;
+        mark.detail =
+            "a run reaches the step bound where the reference decides, and the proof does not show its "
+            "outcome right: " +
+            mark.detail;
+    }
+    return mark;
 }

@@ -111,3 +111,57 @@ CASES += [
                                b' of 27 locations, 66 obligations checked by Z3"'),
          status=4),
 ]
+
+# A submission with a^n b^n's outcomes that needs more than 1000000 steps on
+# an unmatched b and 18 more symbols, against a line that rejects b^20: the
+# proof for every string makes the line slow, not failed; --slow-fails keeps
+# it failed. A reference past the bound leaves the line undecided, proof or
+# not.
+SLOW = machine("tests/prove/machines/anbn_doubles_after_unmatched_b.ctr")
+B20 = b"b" * 20
+SLOW_FILES = {"slow.ctr": SLOW, "t.tests": b"reject " + B20 + b"\n"}
+SLOW_ARGS = ["--reference", "{desc}", "--tests", "t.tests", "--max-length", "0", "--prove"]
+PROOF_ITEM = (b'        {"name": "every string (proof)", "result": "passed", "points": 1, "detail": "has the'
+              b" reference's outcome on every string over {a, b}, proven; certificate of 45 locations, 87"
+              b' obligations checked by Z3"}\n')
+
+
+def slow_gradebook(counts, line):
+    """The JSON gradebook of slow.ctr, with `counts` from "score" to the
+    counterexample and the line's item from its result on."""
+    return (b'{\n  "reference": "m.ctr",\n  "tests": "t.tests",\n  "hidden_tests": null,\n  "alphabet": "ab",\n'
+            b'  "max_length": 0,\n  "max_steps": 1000000,\n  "all_or_nothing": false,\n  "maximum": 3,\n'
+            b'  "submissions": [\n    {"file": "slow.ctr", "load": "loaded", ' + counts +
+            b', "errors": 0, "warnings": 0, "notes": 0, "feedback": null,\n      "message": null,\n'
+            b'      "diagnostics": [],\n      "items": [\n'
+            b'        {"name": "strings of length 0", "result": "passed", "points": 1, "detail": "agrees on the 1'
+            b' string"},\n'
+            b'        {"name": "t.tests:1: \\"' + B20 + b'\\"", "result": ' + line + b'},\n' + PROOF_ITEM +
+            b'      ]}\n  ]\n}\n')
+
+
+CASES += [
+    case("a slow line passed by the proof", desc=ANBN, args=SLOW_ARGS + ["--format", "json", "slow.ctr"],
+         files=SLOW_FILES,
+         stdout=slow_gradebook(b'"score": 3, "maximum": 3, "passed": 3, "failed": 0, "undecided": 0,'
+                               b' "counterexample": null',
+                               b'"passed", "points": 1, "detail": "correct (proven), but needs more than 1000000'
+                               b' steps on \\"' + B20 + b'\\""')),
+    case("a slow line failed with --slow-fails", desc=ANBN,
+         args=SLOW_ARGS + ["--slow-fails", "--format", "json", "slow.ctr"], files=SLOW_FILES,
+         stdout=slow_gradebook(b'"score": 2, "maximum": 3, "passed": 2, "failed": 1, "undecided": 0,'
+                               b' "counterexample": "' + B20 + b'"',
+                               b'"failed", "points": 0, "detail": "the outcome is right (proven), but the run is'
+                               b' too slow: it needs more than 1000000 steps on \\"' + B20 + b'\\""'),
+         status=1),
+    case("a reference past the step bound leaves the line undecided", desc=SLOW,
+         args=SLOW_ARGS + ["anbn.ctr"], files={"anbn.ctr": ANBN, "t.tests": SLOW_FILES["t.tests"]},
+         stdout=HEADER + b"anbn.ctr,loaded,2,3,2,0,1,,0,0,0,\r\n",
+         stderr=b"ctrsim-grade: warning: t.tests:1: the line says reject, the reference gives UNKNOWN (no halt or"
+                b" loop proof within 1000000 steps)\n",
+         status=4),
+    case("--slow-fails without --prove", desc=ANBN, args=["--reference", "{desc}", "--slow-fails", "slow.ctr"],
+         files=SLOW_FILES,
+         stderr=b"ctrsim-grade: --slow-fails: only with --prove\nTry 'ctrsim-grade --help' for more information.\n",
+         status=2),
+]

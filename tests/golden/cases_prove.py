@@ -106,7 +106,31 @@ CONGRUENCES_READ = [(b"c1 + d2 = 0 mod 2", None), (b"c1 - d2 = 0 mod 3", None), 
 OUTSIDE = (b"certificate cert.txt fails: reading ( leads from # # ( c1=0 c2=0 d1=0 d2=0 to"
            b" # # ( c1>0 c2=0 d1=0 d2>0 outside its constraints\n")
 
+# The outcomes of a^n b^n, but an unmatched b sets c1 to 1 and every symbol
+# after it doubles c1: more than 1000000 steps on "b" and 18 more symbols.
+SLOW = machine("tests/prove/machines/anbn_doubles_after_unmatched_b.ctr")
+SLOW_TOTALS = (b"no difference on 1048575 strings up to length 19, but 262144 slow: no halt or loop proof of the"
+               b" description within 1000000 steps, where the reference decides\n")
+SLOW_DIFFERENCE = (b'"baaaaaaaaaaaaaaaaaa": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got no halt or'
+                   b" loop proof within 1000000 steps\n")
+
 CASES = [
+    # A proof for every string decides the strings whose runs pass the step
+    # bound: slow, not different, with PROVEN's status.
+    case("a proof makes the runs past the step bound slow", desc=SLOW,
+         args=REF + ("--max-length", "19", "--prove"), files={"ref.ctr": ANBN},
+         stdout=SLOW_TOTALS + b"PROVEN: m.ctr and the reference ref.ctr" + SAME +
+                b"; certificate of 45 locations, 87 obligations checked by Z3; so its outcome is right on every"
+                b' string, but it needs more than 1000000 steps on "baaaaaaaaaaaaaaaaaa" and 262143 more strings\n'),
+    case("without a proof a run past the step bound differs", desc=SLOW,
+         args=REF + ("--max-length", "19"), files={"ref.ctr": ANBN}, stdout=SLOW_DIFFERENCE, status=1),
+    case("a slow line of TESTS with a proof", desc=SLOW, args=REF + ("t.tests", "--max-length", "2", "--prove"),
+         files={"ref.ctr": ANBN, "t.tests": b"reject " + b"b" * 20 + b"\n"},
+         stdout=b"no difference on 7 strings up to length 2 and 1 string of t.tests, but 1 slow: no halt or loop"
+                b" proof of the description within 1000000 steps, where the reference decides\n"
+                b"PROVEN: m.ctr and the reference ref.ctr" + SAME +
+                b"; certificate of 45 locations, 87 obligations checked by Z3; so its outcome is right on every"
+                b' string, but it needs more than 1000000 steps on "' + b"b" * 20 + b'"\n'),
     case("an example against a version written another way", desc=machine("examples/rewritten/anbn.ctr"),
          args=REF + ("--prove",), files={"ref.ctr": ANBN},
          stdout=b"no difference on 2047 strings up to length 10\n"
