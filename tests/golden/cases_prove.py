@@ -124,6 +124,13 @@ CASES = [
                 b' string, but it needs more than 1000000 steps on "baaaaaaaaaaaaaaaaaa" and 262143 more strings\n'),
     case("without a proof a run past the step bound differs", desc=SLOW,
          args=REF + ("--max-length", "19"), files={"ref.ctr": ANBN}, stdout=SLOW_DIFFERENCE, status=1),
+    # Proven only where both halt: the runs past the bound stay differences.
+    case("a proof where both halt leaves the runs past the step bound different",
+         desc=machine("tests/prove/machines/anbn_doubles_then_drains_in_rounds.ctr"),
+         args=REF + ("--max-length", "19", "--prove"), files={"ref.ctr": ANBN},
+         stdout=b'"baaaaaaaaaa": expected REJECT (halted in #, c1 = 0, c2 = 0, input left), got no halt or loop proof'
+                b" within 1000000 steps\n",
+         status=1),
     case("a slow line of TESTS with a proof", desc=SLOW, args=REF + ("t.tests", "--max-length", "2", "--prove"),
          files={"ref.ctr": ANBN, "t.tests": b"reject " + b"b" * 20 + b"\n"},
          stdout=b"no difference on 7 strings up to length 2 and 1 string of t.tests, but 1 slow: no halt or loop"
