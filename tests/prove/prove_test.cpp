@@ -198,8 +198,9 @@ std::string renamed(const std::string& text) {
 
 // A machine against itself and against a copy with its states renamed is
 // proven, whatever invariant the product's interleaving of their moves
-// would need (a3_counted needs one beyond the prover's forms), and the
-// certificate passes the check on its own.
+// would need, and the certificate passes the check on its own. a3_counted
+// needs one beyond the prover's forms (after the reference has rejected,
+// the copy's d1 is any number but 3): it is proven by pairs of states.
 TEST(Prove, MachinesAgainstThemselves) {
     const std::string files[] = {example("anbn.ctr"),
                                  example("anb2n.ctr"),
@@ -229,6 +230,11 @@ TEST(Prove, MachinesAgainstThemselves) {
             EXPECT_EQ(proof.verdict, ProofVerdict::proven) << file << ": " << proof.reason;
             if (proof.verdict != ProofVerdict::proven) continue;
             EXPECT_EQ(proof.halts[0], proof.halts[1]) << file;
+            if (file == test_machine("a3_counted.ctr")) {
+                EXPECT_TRUE(proof.paired) << file;
+                const char* const pair = copy == text ? "\npair #no #no\n" : "\npair #no #renamed_no\n";
+                EXPECT_NE(proof.certificate.find(pair), std::string::npos) << proof.certificate;
+            }
             Certificate certificate;
             std::string error;
             ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &*description}, certificate, error)) << error;
@@ -243,27 +249,6 @@ int32_t state_named(const Machine& machine, std::string_view name) {
         if (state_name(machine, s) == name) return s;
     ADD_FAILURE() << "no state " << name;
     return 0;
-}
-
-// A machine whose invariant against a copy is beyond the prover's forms
-// (after the reference's moves that read nothing, the copy's d1 is any
-// number but 3) is proven by pairs of states, and the certificate passes
-// the check on its own.
-TEST(Prove, PairsOfStatesWhereNoInvariantIsFound) {
-    std::string text;
-    ASSERT_TRUE(read_file(test_machine("a3_counted.ctr").c_str(), text));
-    const Machine reference = load(test_machine("a3_counted.ctr"));
-    const std::optional<Machine> copy = load_quietly(renamed(text));
-    ASSERT_TRUE(copy);
-    const Product product{{&reference, &*copy}, "a"};
-    const Proof proof = prove_equivalence(reference, *copy, "a");
-    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
-    EXPECT_TRUE(proof.paired);
-    EXPECT_NE(proof.certificate.find("\npair #no #renamed_no\n"), std::string::npos) << proof.certificate;
-    Certificate certificate;
-    std::string error;
-    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
-    EXPECT_TRUE(check_certificate(product, certificate).valid);
 }
 
 // A certificate of pairs of states fails when a pair is missing or the
