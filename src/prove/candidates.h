@@ -65,10 +65,12 @@ std::vector<int64_t> incongruence_moduli(const std::vector<std::vector<Constrain
 // For each form f, each modulus m of `moduli` and each remainder r that no
 // point's f has modulo m, the incongruence f != r (mod m), but those that
 // the values' own congruence (modulo the greatest common divisor of their
-// differences) implies, or a smaller modulus of `moduli` dividing m; only
-// where the values cover all the remainders that their congruence allows
-// but one, at least, and at least three are allowed (modulo 2 a
-// congruence says it). At most max_incongruences.
+// differences) implies, or a smaller modulus of `moduli` dividing m. Only
+// where that congruence leaves at least three remainders modulo m (with
+// two, a missing one is a congruence), and the values' range holds at
+// least as many numbers of that congruence as the remainders it leaves,
+// less one: the values had the chance to show every remainder. At most
+// max_incongruences.
 std::vector<Constraint> incongruence_candidates(const std::vector<Point>& points, const std::vector<Constraint>& hull,
                                                 uint8_t zeros, const std::vector<int64_t>& moduli);
 

@@ -100,6 +100,28 @@ TEST(Candidates, HullEdgesOnTheEdges) {
         EXPECT_FALSE(has(on_line, left_out)) << left_out;
 }
 
+// The edges of other locations: those found at the most locations first,
+// each once, at most max_shared_edge_forms; tried at a location with its
+// own least value, where their counters are not zero.
+TEST(Candidates, SharedEdgeForms) {
+    const Point three{0, 0, 3, -1}, four{0, 0, 4, -1}, c1{1, 0, 0, 0};
+    EXPECT_EQ(shared_edge_forms({{four, three}, {three, three}, {three, c1}, {four}}),
+              (std::vector<Point>{three, four, c1}));
+    std::vector<std::vector<Point>> many;
+    for (int64_t a = 1; a <= static_cast<int64_t>(max_shared_edge_forms) + 5; ++a) many.push_back({{0, 0, a, -1}});
+    EXPECT_EQ(shared_edge_forms(many).size(), max_shared_edge_forms);
+    // At a location where the strings explored end before the edge shows:
+    // d1 <= 3, d2 <= 4*d1 + 3.
+    const std::vector<Point> points = description_points({{1, 1}, {1, 7}, {2, 10}, {3, 9}});
+    const std::vector<Constraint> hull = affine_hull(points);
+    const std::vector<std::string> without = texts(inequality_candidates(points, hull, c1_c2_zero, {}));
+    EXPECT_FALSE(has(without, "4*d1 - d2 >= -3"));
+    const std::vector<Constraint> with = inequality_candidates(points, hull, c1_c2_zero, {four, c1});
+    expect_all_hold(with, points);
+    EXPECT_TRUE(has(texts(with), "4*d1 - d2 >= -3"));
+    EXPECT_FALSE(has(texts(with), "c1 >= 0"));
+}
+
 // A bound on a single counter where the templates over two say nothing.
 TEST(Candidates, BoundsOnOneCounter) {
     const std::vector<Point> points = d1_points({6, 7, 8, 9, 10, 11, 12, 13, 14});
