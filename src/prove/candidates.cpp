@@ -1,17 +1,33 @@
 #include "prove/candidates.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
 #include <numeric>
+#include <set>
 
 namespace {
 
 using Row = Point;
 
-void normalize(Row& row) {
+// Divides the row by the greatest common divisor of its entries.
+void normalize_gcd(Row& row) {
     int64_t g = 0;
     for (const int64_t a : row) g = std::gcd(g, a);
     if (g > 1)
         for (int64_t& a : row) a /= g;
+}
+
+int64_t floor_mod(int64_t a, int64_t m) {
+    const int64_t r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+// Divided by the greatest common divisor of its entries, the first entry
+// that is not zero made positive.
+void normalize(Row& row) {
+    normalize_gcd(row);
     for (const int64_t a : row) {
         if (a == 0) continue;
         if (a < 0)
@@ -94,72 +110,233 @@ std::vector<Constraint> affine_hull(const std::vector<Point>& points) {
     return result;
 }
 
-std::vector<Constraint> template_constraints(const std::vector<Point>& points, const std::vector<Constraint>& hull,
-                                             uint8_t zeros) {
+namespace {
+
+using Xy = std::array<int64_t, 2>;
+
+// Twice the signed area of the triangle o, a, b: positive when it turns left.
+int64_t turn(const Xy& o, const Xy& a, const Xy& b) {
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+}
+
+// The vertices of the convex hull of the points, counterclockwise, none
+// between two others on an edge (Andrew's monotone chain); the two ends
+// alone when the points are on a line.
+std::vector<Xy> convex_hull(std::vector<Xy> points) {
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3) return points;
+    std::vector<Xy> hull(2 * points.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Whether the zero pattern implies form >= k: every coefficient is at
+// least 0 and k at most the form's least value with the counters that are
+// not zero at 1.
+bool implied_by_zeros(const Row& form, int64_t k, uint8_t zeros) {
+    int64_t least = 0;
+    for (int i = 0; i < counters; ++i) {
+        if (form[i] < 0) return false;
+        if ((zeros >> i & 1) == 0) least += form[i];
+    }
+    return k <= least;
+}
+
+}  // namespace
+
+std::vector<Row> edge_forms(const std::vector<Point>& points, uint8_t zeros) {
+    std::vector<Row> forms;
+    for (int i = 0; i < counters; ++i) {
+        for (int j = i + 1; j < counters; ++j) {
+            if ((zeros >> i & 1) || (zeros >> j & 1)) continue;
+            std::vector<Xy> projected;
+            projected.reserve(points.size());
+            for (const Point& p : points) projected.push_back({p[i], p[j]});
+            const std::vector<Xy> vertices = convex_hull(std::move(projected));
+            if (vertices.size() < 3) continue;  // on a line: the hull's equality and bounds say it
+            for (std::size_t v = 0; v < vertices.size(); ++v) {
+                // The points are on the left of each edge, going round.
+                const Xy& from = vertices[v];
+                const Xy& to = vertices[(v + 1) % vertices.size()];
+                Row form{};
+                form[i] = from[1] - to[1];
+                form[j] = to[0] - from[0];
+                normalize_gcd(form);
+                if (std::max(std::abs(form[i]), std::abs(form[j])) <= max_edge_coefficient) forms.push_back(form);
+            }
+        }
+    }
+    return forms;
+}
+
+std::vector<Constraint> inequality_candidates(const std::vector<Point>& points, const std::vector<Constraint>& hull,
+                                              uint8_t zeros, const std::vector<Row>& shared) {
     std::vector<Constraint> result;
     if (points.empty()) return result;
     const auto free = [&](int i) { return (zeros >> i & 1) == 0; };
+    const auto add = [&](Row form) {
+        normalize_gcd(form);
+        for (int i = 0; i < counters; ++i)
+            if (form[i] != 0 && !free(i)) return;
+        if (constant_on(form, hull)) return;
+        int64_t least = value(form, points[0]);
+        for (const Point& p : points) least = std::min(least, value(form, p));
+        const Constraint c{form, Relation::at_least, least, 0};
+        if (implied_by_zeros(form, least, zeros) || std::find(result.begin(), result.end(), c) != result.end()) return;
+        result.push_back(c);
+    };
     static constexpr int64_t pairs[][2] = {{1, -1}, {-1, 1}, {1, -2}, {-1, 2}, {2, -1}, {-2, 1}, {1, 1}, {-1, -1}};
     for (int i = 0; i < counters; ++i) {
         for (int j = i + 1; j < counters; ++j) {
-            if (!free(i) || !free(j)) continue;
             for (const auto& [a, b] : pairs) {
                 Row form{};
                 form[i] = a;
                 form[j] = b;
-                if (constant_on(form, hull)) continue;
-                int64_t least = value(form, points[0]);
-                for (const Point& p : points) least = std::min(least, value(form, p));
-                result.push_back({form, Relation::at_least, least, 0});
+                add(form);
             }
         }
     }
-    for (const int64_t modulus : {2, 3}) {
-        std::vector<Row> forms;
-        for (int i = 0; i < counters; ++i) {
-            if (!free(i)) continue;
-            Row single{};
-            single[i] = 1;
-            forms.push_back(single);
-            for (int j = i + 1; j < counters; ++j) {
-                if (!free(j)) continue;
-                Row sum{}, difference{};
-                sum[i] = sum[j] = difference[i] = 1;
-                difference[j] = -1;
-                forms.push_back(sum);
-                forms.push_back(difference);
-            }
+    for (int i = 0; i < counters; ++i) {
+        for (const int64_t sign : {1, -1}) {
+            Row form{};
+            form[i] = sign;
+            add(form);
         }
-        for (const Row& form : forms) {
-            if (constant_on(form, hull)) continue;
-            const Constraint c{form, Relation::congruent, ((value(form, points[0]) % modulus) + modulus) % modulus,
-                               modulus};
-            bool all = true;
-            for (const Point& p : points) all &= holds(c, p);
-            if (all) result.push_back(c);
+    }
+    for (const Row& form : edge_forms(points, zeros)) add(form);
+    for (const Row& form : shared) add(form);
+    return result;
+}
+
+std::vector<Row> shared_edge_forms(const std::vector<std::vector<Row>>& forms) {
+    std::map<Row, std::size_t> count;
+    for (const std::vector<Row>& at : forms) {
+        std::set<Row> once(at.begin(), at.end());
+        for (const Row& form : once) ++count[form];
+    }
+    std::vector<std::pair<std::size_t, Row>> ranked;
+    for (const auto& [form, n] : count) ranked.push_back({n, form});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Row> result;
+    for (std::size_t i = 0; i < ranked.size() && i < max_shared_edge_forms; ++i) result.push_back(ranked[i].second);
+    return result;
+}
+
+namespace {
+
+// The forms x_i, then x_i + x_j and x_i - x_j, over the counters that are
+// not zero, but those that are constant on the hull or differ from an earlier
+// one, or from its negation, by a constant there: on the hull their
+// congruences say what the earlier one's say.
+std::vector<Row> residue_forms(const std::vector<Constraint>& hull, uint8_t zeros) {
+    std::vector<Row> all;
+    for (int i = 0; i < counters; ++i) {
+        if (zeros >> i & 1) continue;
+        Row single{};
+        single[i] = 1;
+        all.push_back(single);
+    }
+    for (int i = 0; i < counters; ++i) {
+        for (int j = i + 1; j < counters; ++j) {
+            if ((zeros >> i & 1) || (zeros >> j & 1)) continue;
+            Row sum{}, difference{};
+            sum[i] = sum[j] = difference[i] = 1;
+            difference[j] = -1;
+            all.push_back(sum);
+            all.push_back(difference);
+        }
+    }
+    std::vector<Row> forms;
+    for (const Row& form : all) {
+        if (constant_on(form, hull)) continue;
+        const bool same = std::any_of(forms.begin(), forms.end(), [&](const Row& earlier) {
+            Row difference, sum;
+            for (int i = 0; i < counters; ++i) {
+                difference[i] = form[i] - earlier[i];
+                sum[i] = form[i] + earlier[i];
+            }
+            return constant_on(difference, hull) || constant_on(sum, hull);
+        });
+        if (!same) forms.push_back(form);
+    }
+    return forms;
+}
+
+}  // namespace
+
+std::vector<Constraint> congruence_candidates(const std::vector<Point>& points, const std::vector<Constraint>& hull,
+                                              uint8_t zeros) {
+    std::vector<Constraint> result;
+    if (points.empty()) return result;
+    for (const Row& form : residue_forms(hull, zeros)) {
+        const int64_t first = value(form, points[0]);
+        int64_t modulus = 0;
+        for (const Point& p : points) modulus = std::gcd(modulus, value(form, p) - first);
+        if (modulus >= 2) result.push_back({form, Relation::congruent, floor_mod(first, modulus), modulus});
+    }
+    return result;
+}
+
+std::vector<Constraint> incongruence_candidates(const std::vector<Point>& points, const std::vector<Constraint>& hull,
+                                                uint8_t zeros, const std::vector<int64_t>& moduli) {
+    std::vector<Constraint> result;
+    if (points.empty()) return result;
+    for (const Row& form : residue_forms(hull, zeros)) {
+        int64_t low = value(form, points[0]), high = low;
+        for (const Point& p : points) {
+            low = std::min(low, value(form, p));
+            high = std::max(high, value(form, p));
+        }
+        int64_t step = 0;
+        for (const Point& p : points) step = std::gcd(step, value(form, p) - low);
+        if (step == 0) continue;
+        // The remainders that no point has, for each modulus: those that a
+        // smaller modulus dividing it excludes already are left out.
+        std::vector<std::pair<int64_t, std::vector<bool>>> excluded;
+        for (const int64_t m : moduli) {
+            // The remainders of the values' own congruence modulo `step`.
+            const int64_t common = std::gcd(step, m), remainders = m / common;
+            if (remainders < 3 || (high - low) / step + 1 < remainders - 1) continue;
+            std::vector<bool> missing(static_cast<std::size_t>(m));
+            for (int64_t r = floor_mod(low, common); r < m; r += common) missing[static_cast<std::size_t>(r)] = true;
+            for (const Point& p : points) missing[static_cast<std::size_t>(floor_mod(value(form, p), m))] = false;
+            for (int64_t r = 0; r < m; ++r) {
+                if (!missing[static_cast<std::size_t>(r)]) continue;
+                const bool implied = std::any_of(excluded.begin(), excluded.end(), [&](const auto& e) {
+                    return m % e.first == 0 && e.second[static_cast<std::size_t>(r % e.first)];
+                });
+                if (implied) continue;
+                if (result.size() == max_incongruences) return result;
+                result.push_back({form, Relation::incongruent, r, m});
+            }
+            excluded.emplace_back(m, std::move(missing));
         }
     }
     return result;
 }
 
-void update(Candidate& c) {
-    if (c.top) {
-        c.constraints.clear();
-        return;
-    }
-    c.constraints = affine_hull(c.points);
-    std::erase_if(c.templates, [&](const Constraint& t) {
-        for (const Point& p : c.points)
-            if (!holds(t, p)) return true;
-        return false;
-    });
-    for (const Constraint& t : c.templates) c.constraints.push_back(t);
+std::vector<int64_t> incongruence_moduli(const std::vector<std::vector<Constraint>>& congruences) {
+    std::vector<int64_t> moduli;
+    for (const std::vector<Constraint>& at : congruences)
+        for (const Constraint& c : at)
+            if (c.modulus >= 3 && c.modulus <= max_incongruence_modulus) moduli.push_back(c.modulus);
+    std::sort(moduli.begin(), moduli.end());
+    moduli.erase(std::unique(moduli.begin(), moduli.end()), moduli.end());
+    return moduli;
 }
 
-Candidate first_candidate(uint8_t zeros, std::vector<Point> points) {
-    Candidate c;
-    c.points = std::move(points);
-    c.templates = template_constraints(c.points, affine_hull(c.points), zeros);
-    update(c);
-    return c;
+bool weaken_congruence(Constraint& congruence, const Point& point) {
+    congruence.modulus = std::gcd(congruence.modulus, value(congruence.coefficients, point) - congruence.constant);
+    congruence.constant %= congruence.modulus;
+    return congruence.modulus >= 2;
 }

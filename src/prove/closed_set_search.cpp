@@ -13,6 +13,44 @@
 
 namespace {
 
+// What the search knows of a state: the points seen there, the constraints
+// that all of them satisfied when it was first seen (then only dropped),
+// and the constraints held now: the affine hull of the points and those
+// left.
+struct Candidate {
+    std::vector<Point> points;
+    std::vector<Constraint> templates;
+    std::vector<Constraint> constraints;
+    bool top = false;  // a point too large to keep was seen: no constraints at all
+};
+
+// The constraints again, after points were added (or top set).
+void update(Candidate& c) {
+    if (c.top) {
+        c.constraints.clear();
+        return;
+    }
+    c.constraints = affine_hull(c.points);
+    std::erase_if(c.templates, [&](const Constraint& t) {
+        for (const Point& p : c.points)
+            if (!holds(t, p)) return true;
+        return false;
+    });
+    for (const Constraint& t : c.templates) c.constraints.push_back(t);
+}
+
+// A candidate from its first points: the prover's inequalities and
+// congruences, skipping the counters that `zeros` says are zero.
+Candidate first_candidate(uint8_t zeros, std::vector<Point> points) {
+    Candidate c;
+    c.points = std::move(points);
+    const std::vector<Constraint> hull = affine_hull(c.points);
+    c.templates = inequality_candidates(c.points, hull, zeros, {});
+    for (const Constraint& k : congruence_candidates(c.points, hull, zeros)) c.templates.push_back(k);
+    update(c);
+    return c;
+}
+
 using Candidates = std::map<int32_t, Candidate>;
 
 bool over_c1_and_c2(const Constraint& c) { return c.coefficients[2] == 0 && c.coefficients[3] == 0; }

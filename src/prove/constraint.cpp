@@ -51,6 +51,7 @@ bool holds(const Constraint& constraint, const Point& point) {
         case Relation::equal: return sum == constraint.constant;
         case Relation::at_least: return sum >= constraint.constant;
         case Relation::congruent: return floor_mod(sum - constraint.constant, constraint.modulus) == 0;
+        case Relation::incongruent: return floor_mod(sum - constraint.constant, constraint.modulus) != 0;
     }
     return false;
 }
@@ -74,9 +75,10 @@ std::string constraint_text(const Constraint& constraint) {
         case Relation::equal: text += " = "; break;
         case Relation::at_least: text += " >= "; break;
         case Relation::congruent: text += " = "; break;
+        case Relation::incongruent: text += " != "; break;
     }
     text += std::to_string(constraint.constant);
-    if (constraint.relation == Relation::congruent) text += " mod " + std::to_string(constraint.modulus);
+    if (constraint.modulus != 0) text += " mod " + std::to_string(constraint.modulus);
     return text;
 }
 
@@ -121,6 +123,8 @@ std::optional<Constraint> parse_constraint(std::string_view text) {
         constraint.relation = Relation::equal;
     } else if (w[i] == ">=") {
         constraint.relation = Relation::at_least;
+    } else if (w[i] == "!=") {
+        constraint.relation = Relation::incongruent;
     } else {
         return std::nullopt;
     }
@@ -128,11 +132,12 @@ std::optional<Constraint> parse_constraint(std::string_view text) {
     if (!k) return std::nullopt;
     constraint.constant = *k;
     i += 2;
-    if (i < w.size()) {
-        if (constraint.relation != Relation::equal || w[i] != "mod" || i + 2 != w.size()) return std::nullopt;
+    // "!=" only with a modulus.
+    if (i < w.size() || constraint.relation == Relation::incongruent) {
+        if (constraint.relation == Relation::at_least || i + 2 != w.size() || w[i] != "mod") return std::nullopt;
         const auto m = number(w[i + 1]);
         if (!m || *m < 2 || constraint.constant < 0 || constraint.constant >= *m) return std::nullopt;
-        constraint.relation = Relation::congruent;
+        if (constraint.relation == Relation::equal) constraint.relation = Relation::congruent;
         constraint.modulus = *m;
         i += 2;
     }

@@ -1,5 +1,6 @@
 // Linear constraints over the four counters of a product location, and
-// their text: "c1 - 2*d2 = 0", "c1 - d1 >= -1", "c1 + d2 = 1 mod 2".
+// their text: "c1 - 2*d2 = 0", "c1 - d1 >= -1", "c1 + d2 = 1 mod 2",
+// "d1 != 0 mod 5".
 #pragma once
 
 #include <cstdint>
@@ -10,15 +11,16 @@
 
 #include "prove/product.h"
 
-enum class Relation : uint8_t { equal, at_least, congruent };
+enum class Relation : uint8_t { equal, at_least, congruent, incongruent };
 
 // sum of coefficients[i] * x_i, related to `constant`: equal to it, at
-// least it, or equal to it modulo `modulus` (then 0 <= constant < modulus).
+// least it, equal to it modulo `modulus` or not (then 0 <= constant <
+// modulus).
 struct Constraint {
     Point coefficients{};
     Relation relation = Relation::equal;
     int64_t constant = 0;
-    int64_t modulus = 0;  // congruent only, at least 2
+    int64_t modulus = 0;  // congruent and incongruent only, at least 2
     auto operator<=>(const Constraint&) const = default;
 };
 

@@ -1,9 +1,11 @@
 #include "prove/prove.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "prove/candidates.h"
 #include "prove/certificate.h"
@@ -12,6 +14,70 @@
 #include "prove/solver.h"
 
 namespace {
+
+// What the search knows of a location: the points seen there, and the
+// constraints that all of them satisfy: their affine hull, inequalities
+// and incongruences (made from all the points when the location is first
+// seen and each time its hull loses an equality, at most five times, and
+// otherwise only dropped) and congruences (made then too, and otherwise
+// weakened).
+// What the points explored suggest for every location: forms of
+// inequalities, and moduli of incongruences (none when these are left out).
+struct Shapes {
+    std::vector<Point> forms;
+    std::vector<int64_t> moduli;
+};
+
+struct Candidate {
+    std::vector<Point> points;
+    std::vector<Constraint> equalities, inequalities, congruences, incongruences;
+    std::vector<Constraint> constraints;  // all of them, in that order
+    bool top = false;                     // a point too large to keep was seen: no constraints at all
+};
+
+void gather(Candidate& c) {
+    c.constraints.clear();
+    if (c.top) return;
+    for (const auto* part : {&c.equalities, &c.inequalities, &c.congruences, &c.incongruences})
+        c.constraints.insert(c.constraints.end(), part->begin(), part->end());
+}
+
+// The constraints made afresh from all the points, with the inequalities
+// made before that still hold.
+void remake(Candidate& c, const Location& location, const Shapes& shapes) {
+    c.equalities = affine_hull(c.points);
+    std::vector<Constraint> inequalities = inequality_candidates(c.points, c.equalities, location.zeros, shapes.forms);
+    std::erase_if(c.inequalities, [&](const Constraint& t) {
+        if (std::find(inequalities.begin(), inequalities.end(), t) != inequalities.end()) return true;
+        for (const Point& p : c.points)
+            if (!holds(t, p)) return true;
+        return false;
+    });
+    c.inequalities.insert(c.inequalities.end(), inequalities.begin(), inequalities.end());
+    c.congruences = congruence_candidates(c.points, c.equalities, location.zeros);
+    c.incongruences = incongruence_candidates(c.points, c.equalities, location.zeros, shapes.moduli);
+    gather(c);
+}
+
+Candidate first_candidate(const Location& location, std::vector<Point> points, const Shapes& shapes) {
+    Candidate c;
+    c.points = std::move(points);
+    remake(c, location, shapes);
+    return c;
+}
+
+// A point seen at the location: the constraints weakened to hold there.
+void add_point(Candidate& c, const Location& location, const Point& point, const Shapes& shapes) {
+    c.points.push_back(point);
+    if (!std::all_of(c.equalities.begin(), c.equalities.end(), [&](const Constraint& e) { return holds(e, point); })) {
+        remake(c, location, shapes);
+        return;
+    }
+    std::erase_if(c.inequalities, [&](const Constraint& t) { return !holds(t, point); });
+    std::erase_if(c.congruences, [&](Constraint& t) { return !weaken_congruence(t, point); });
+    std::erase_if(c.incongruences, [&](const Constraint& t) { return !holds(t, point); });
+    gather(c);
+}
 
 // Leaves out each constraint that the location's zeros and the others
 // imply, the last ones first: the same points, fewer lines to read.
@@ -56,21 +122,34 @@ Proof checked(const Product& product, Certificate certificate) {
     return proof;
 }
 
+// The forms of the edges of the points explored at each location, and the
+// moduli of their congruences.
+Shapes explored_shapes(const Exploration& exploration) {
+    std::vector<std::vector<Point>> forms;
+    std::vector<std::vector<Constraint>> congruences;
+    for (const auto& [location, points] : exploration.samples) {
+        forms.push_back(edge_forms(points, location.zeros));
+        congruences.push_back(congruence_candidates(points, affine_hull(points), location.zeros));
+    }
+    return {shared_edge_forms(forms), incongruence_moduli(congruences)};
+}
+
 // An invariant of the product that excludes every halt with different
 // outcomes, from the configurations explored, weakened until every step
-// keeps it.
-Proof invariant_proof(const Product& product, Exploration& exploration, const ProofLimits& limits) {
+// keeps it; with the forms and incongruences of `shapes` among the
+// candidates. The time limit counts from `start`.
+Proof invariant_proof(const Product& product, const Exploration& exploration, const ProofLimits& limits,
+                      const Shapes& shapes, std::chrono::steady_clock::time_point start) {
     Proof proof;
     std::map<Location, Candidate> candidates;
     std::deque<Location> work;
     std::set<Location> queued;
-    for (auto& [location, points] : exploration.samples) {
-        candidates.emplace(location, first_candidate(location.zeros, std::move(points)));
+    for (const auto& [location, points] : exploration.samples) {
+        candidates.emplace(location, first_candidate(location, points, shapes));
         work.push_back(location);
         queued.insert(location);
     }
     ObligationSolver solver;
-    const auto start = std::chrono::steady_clock::now();
     const auto out_of_time = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limits.max_seconds;
     };
@@ -108,16 +187,15 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
                         proof.failure = {.obstacle = Obstacle::locations, .limit = limits.max_locations};
                         return proof;
                     }
-                    Candidate c = witness ? first_candidate(s.to.zeros, {*witness}) : Candidate{};
+                    Candidate c = witness ? first_candidate(s.to, {*witness}, shapes) : Candidate{};
                     c.top = !witness;
-                    update(c);
+                    gather(c);
                     candidates.emplace(s.to, std::move(c));
                 } else if (witness) {
-                    found->second.points.push_back(*witness);
-                    update(found->second);
+                    add_point(found->second, s.to, *witness, shapes);
                 } else {
                     found->second.top = true;
-                    update(found->second);
+                    gather(found->second);
                 }
                 if (queued.insert(s.to).second) work.push_back(s.to);
             }
@@ -151,14 +229,17 @@ Proof invariant_proof(const Product& product, Exploration& exploration, const Pr
 Proof prove_equivalence(const Machine& reference, const Machine& description, const std::string& alphabet,
                         const ProofLimits& limits) {
     const Product product{{&reference, &description}, alphabet};
-    Exploration exploration = explore(product, limits.explore);
+    const Exploration exploration = explore(product, limits.explore);
     if (exploration.difference) {
         Proof proof;
         proof.verdict = ProofVerdict::different;
         proof.difference = *exploration.difference;
         return proof;
     }
-    const Proof proof = invariant_proof(product, exploration, limits);
+    const auto start = std::chrono::steady_clock::now();
+    Shapes shapes = explored_shapes(exploration);
+    const std::vector<int64_t> moduli = std::exchange(shapes.moduli, {});
+    const Proof proof = invariant_proof(product, exploration, limits, shapes, start);
     if (proof.verdict == ProofVerdict::proven) return proof;
     // Machines that make the same moves need no invariant, whatever the
     // product's interleaving of their moves needs.
@@ -168,6 +249,14 @@ Proof prove_equivalence(const Machine& reference, const Machine& description, co
         certificate.pairs = *pairs;
         Proof paired = checked(product, std::move(certificate));
         if (paired.verdict == ProofVerdict::proven) return paired;
+    }
+    // Incongruences cost Z3 the most, each being a disjunction: they are
+    // among the candidates only when the invariant without them fails and
+    // the machines do not make the same moves.
+    if (!moduli.empty()) {
+        shapes.moduli = moduli;
+        Proof second = invariant_proof(product, exploration, limits, shapes, start);
+        if (second.verdict == ProofVerdict::proven) return second;
     }
     return proof;
 }

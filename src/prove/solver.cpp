@@ -42,6 +42,7 @@ struct ObligationSolver::State {
             case Relation::equal: return sum == k;
             case Relation::at_least: return sum >= k;
             case Relation::congruent: return z3::mod(sum - k, context.int_val(c.modulus)) == 0;
+            case Relation::incongruent: return z3::mod(sum - k, context.int_val(c.modulus)) != 0;
         }
         return context.bool_val(false);
     }

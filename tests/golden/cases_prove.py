@@ -2,10 +2,11 @@
 # a version written another way, a pair that differs only on a^6 b^6, beyond
 # the search, pairs that differ only on strings of 15 to 2002 symbols, far
 # beyond the proof's exploration, a description that may run for ever, and
-# both, a pair beyond the prover's constraints and one whose runs reach the
-# step bound, in words and the detail, certificates valid, changed in one
-# constraint, missing a location, for the machines swapped, malformed;
-# JSON; errors.
+# both, pairs proven with coefficients of 3, bounds on one counter,
+# congruences of larger moduli and incongruences, a pair beyond the prover's
+# constraints and one whose runs reach the step bound, in words and the
+# detail, certificates valid, changed in one constraint, missing a location,
+# for the machines swapped, malformed, with incongruences; JSON; errors.
 # (tests/prove/certificates.py writes certificates and checks them again.)
 import os
 
@@ -63,6 +64,11 @@ COUNTING_BOTH = machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr")
 RENAMED = COUNTING_BOTH
 for name in (b"#b", b"#p1", b"#p2", b"#rest"):
     RENAMED = RENAMED.replace(name + b",", b"#renamed_" + name[1:] + b",")
+# tests/prove/machines/a3_counted.ctr with its states renamed.
+A3 = machine("tests/prove/machines/a3_counted.ctr")
+A3_RENAMED = A3
+for name in (b"#s1", b"#s2", b"#s3", b"#no", b"#wrong"):
+    A3_RENAMED = A3_RENAMED.replace(name + b",", b"#renamed_" + name[1:] + b",")
 PAIRS = (b"// ctrsim-check certificate for the reference ref.ctr and m.ctr\ncertificate ctrsim 1\nalphabet a b\n"
          b"halts reference\nhalts description\npair # #\npair #b #renamed_b\npair #p1 #renamed_p1\n"
          b"pair #p2 #renamed_p2\npair #rest #renamed_rest\n")
@@ -103,6 +109,73 @@ CONGRUENCES_REFUSED = [b"c1 - d2 = 2 mod 2", b"c1 - d2 = 3 mod 2", b"c1 - d2 = 3
 # of 3; after the first ( from the start, c1 + d2 = 2.
 CONGRUENCES_READ = [(b"c1 + d2 = 0 mod 2", None), (b"c1 - d2 = 0 mod 3", None), (b"c1 + d2 = 1 mod 2", 1),
                     (b"c1 - d2 = 2 mod 3", 1)]
+# The certificate that --certificate writes for
+# tests/prove/machines/an_mod5.ctr against the reference
+# an_mod5_by_states.ctr, which forgets the remainder at the end of the
+# string: where the description drains d1 five at a time, d1 is not of the
+# remainder that would end the drain at #.
+MOD5_FILES = {"ref.ctr": machine("tests/prove/machines/an_mod5_by_states.ctr")}
+MOD5 = machine("tests/prove/machines/an_mod5.ctr")
+MOD5_CERTIFICATE = b"""// ctrsim-check certificate for the reference ref.ctr and m.ctr
+certificate ctrsim 1
+alphabet a
+halts reference
+halts description
+location # # a c1=0 c2=0 d1>0 d2=0
+  d1 = 0 mod 5
+location # # a c1=0 c2=0 d1=0 d2=0
+location # # end c1=0 c2=0 d1>0 d2=0
+  d1 = 0 mod 5
+location # # end c1=0 c2=0 d1=0 d2=0
+location # #r1 end c1=0 c2=0 d1>0 d2=0
+  d1 = 4 mod 5
+location # #r2 end c1=0 c2=0 d1>0 d2=0
+  d1 = 3 mod 5
+location # #r3 end c1=0 c2=0 d1>0 d2=0
+  d1 = 2 mod 5
+location # #r4 end c1=0 c2=0 d1>0 d2=0
+  d1 = 1 mod 5
+location #1 # a c1=0 c2=0 d1>0 d2=0
+  d1 = 1 mod 5
+location #1 # end c1=0 c2=0 d1>0 d2=0
+  d1 = 1 mod 5
+location #2 # a c1=0 c2=0 d1>0 d2=0
+  d1 = 2 mod 5
+location #2 # end c1=0 c2=0 d1>0 d2=0
+  d1 = 2 mod 5
+location #3 # a c1=0 c2=0 d1>0 d2=0
+  d1 = 3 mod 5
+location #3 # end c1=0 c2=0 d1>0 d2=0
+  d1 = 3 mod 5
+location #4 # a c1=0 c2=0 d1>0 d2=0
+  d1 = 4 mod 5
+location #4 # end c1=0 c2=0 d1>0 d2=0
+  d1 = 4 mod 5
+location #left # end c1>0 c2=0 d1>0 d2=0
+  c1 = 1
+  d1 != 0 mod 5
+location #left #r1 end c1>0 c2=0 d1>0 d2=0
+  c1 = 1
+  d1 != 4 mod 5
+location #left #r1 end c1>0 c2=0 d1=0 d2=0
+  c1 = 1
+location #left #r2 end c1>0 c2=0 d1>0 d2=0
+  c1 = 1
+  d1 != 3 mod 5
+location #left #r2 end c1>0 c2=0 d1=0 d2=0
+  c1 = 1
+location #left #r3 end c1>0 c2=0 d1>0 d2=0
+  c1 = 1
+  d1 != 2 mod 5
+location #left #r3 end c1>0 c2=0 d1=0 d2=0
+  c1 = 1
+location #left #r4 end c1>0 c2=0 d1>0 d2=0
+  c1 = 1
+  d1 != 1 mod 5
+location #left #r4 end c1>0 c2=0 d1=0 d2=0
+  c1 = 1
+location #left #left end c1>0 c2=0 d1=0 d2>0
+"""
 OUTSIDE = (b"certificate cert.txt fails: reading ( leads from # # ( c1=0 c2=0 d1=0 d2=0 to"
            b" # # ( c1>0 c2=0 d1=0 d2>0 outside its constraints\n")
 
@@ -213,15 +286,39 @@ CASES = [
                 b"detail: m.ctr: its moves that read nothing can go round #3 without lowering a counter that they"
                 b" never raise\n",
          status=4),
-    case("beyond the prover's constraints", desc=machine("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr"),
-         args=REF + ("--prove",), files={"ref.ctr": machine("tests/prove/machines/an_bm_m_le_3n.ctr")},
-         stdout=b"no difference on 2047 strings up to length 10\n"
-                b"UNKNOWN: no proof for every string over {a, b}: could not rule out a string that the reference"
-                b" rejects, halting with input left, and m.ctr accepts, halting in #b after reading it all, with its"
-                b" c1 and c2 at 0; no string up to length 715 differs, nor any of 1047316 tries of strings of"
-                b" repeated blocks, up to 2094 symbols long; test lines with longer strings of that kind may find"
-                b" one\n"
-                b"detail: the invariant found does not exclude the halt at halted #b end c1=0 c2=0 d1=0 d2=0, where"
+] + [
+    # Pairs whose invariants need more than inequalities over two counters
+    # with coefficients 1 and 2 and congruences modulo 2 and 3: d2 - 3*d1
+    # >= 1 where the reference has halted, bounds d1 >= 6 and d1 <= 5,
+    # congruences modulo 5, 7 and 16, and d1 != 0 mod 5 where the states
+    # forget the remainder.
+    case("proven with %s: %s against %s" % (what, description, reference),
+         desc=machine("tests/prove/machines/%s.ctr" % description), args=REF + ("--prove",),
+         files={"ref.ctr": machine("tests/prove/machines/%s.ctr" % reference)},
+         stdout=b"no difference on %d strings up to length 10\n" % strings + b"PROVEN: m.ctr and the reference ref.ctr"
+                + SAME.replace(b"{a, b}", alphabet) + b"; certificate of %d locations, %d obligations checked by Z3\n"
+                % size)
+    for what, reference, description, strings, alphabet, size in [
+        ("a coefficient of 3", "an_bm_m_le_3n", "an_bm_m_le_3n_counting_both", 2047, b"{a, b}", (65, 128)),
+        ("a coefficient of 3", "an_bm_m_le_3n_counting_both", "an_bm_m_le_3n", 2047, b"{a, b}", (77, 156)),
+        ("a lower bound", "an_ge_6_by_states", "an_ge_6", 11, b"{a}", (33, 52)),
+        ("an upper bound", "an_b_n_le_5_counted_twice", "an_b_n_le_5", 2047, b"{a, b}", (93, 165)),
+        ("congruences modulo 5", "an_mod5", "an_mod5_by_states", 11, b"{a}", (41, 72)),
+        ("congruences modulo 16", "an_mod16", "an_mod16_by_states", 11, b"{a}", (305, 578)),
+        ("incongruences modulo 5", "an_mod5_by_states", "an_mod5", 11, b"{a}", (26, 42)),
+        ("incongruences modulo 7", "an_mod7_by_states", "an_mod7", 11, b"{a}", (36, 58)),
+    ]
+] + [
+    # After the reference's moves that read nothing, d1 is any number but 3.
+    case("beyond the prover's constraints", desc=machine("tests/prove/machines/a3_counted.ctr"),
+         args=REF + ("--prove",), files={"ref.ctr": machine("tests/prove/machines/a3_by_states.ctr")},
+         stdout=b"no difference on 11 strings up to length 10\n"
+                b"UNKNOWN: no proof for every string over {a}: could not rule out a string that the reference"
+                b" rejects, halting in #left after reading it all, with its c1 above 0 and c2 at 0, and m.ctr accepts,"
+                b" halting in #s3 after reading it all, with its c1 and c2 at 0; no string up to length 31491 differs,"
+                b" nor any of 122048 tries of strings of repeated blocks, up to 8192 symbols long; test lines with"
+                b" longer strings of that kind may find one\n"
+                b"detail: the invariant found does not exclude the halt at #left #s3 end c1>0 c2=0 d1=0 d2=0, where"
                 b" the reference rejects and the description accepts\n",
          status=4),
     case("no proof, and strings that reach the step bound", desc=POWERS, args=REF + ("--prove",),
@@ -245,11 +342,11 @@ CASES = [
     # Its invariant against itself is beyond the prover's forms, as the
     # reference takes its moves that read nothing before the description:
     # the pairs of states prove it.
-    case("a machine against a copy with its states renamed", desc=RENAMED, args=REF + ("--prove",),
-         files={"ref.ctr": COUNTING_BOTH},
-         stdout=b"no difference on 2047 strings up to length 10\n"
-                b"PROVEN: m.ctr and the reference ref.ctr" + SAME +
-                b"; certificate of 5 pairs of states, 60 moves compared\n"),
+    case("a machine against a copy with its states renamed", desc=A3_RENAMED, args=REF + ("--prove",),
+         files={"ref.ctr": A3},
+         stdout=b"no difference on 11 strings up to length 10\n"
+                b"PROVEN: m.ctr and the reference ref.ctr" + SAME.replace(b"{a, b}", b"{a}") +
+                b"; certificate of 6 pairs of states, 48 moves compared\n"),
     case("a certificate of pairs of states that holds", desc=RENAMED, args=CHECK,
          files={"ref.ctr": COUNTING_BOTH, "cert.txt": PAIRS},
          stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr" + SAME + b"; 60 moves compared\n"),
@@ -366,6 +463,23 @@ CASES = [
                   b" 24 obligations checked by Z3\n",
            status=status or 0)
       for text, status in CONGRUENCES_READ],
+    case("a certificate with incongruences", desc=MOD5, args=CHECK, files=dict(MOD5_FILES, **{"cert.txt": MOD5_CERTIFICATE}),
+         stdout=b"certificate cert.txt holds: m.ctr and the reference ref.ctr have the same outcome on every string"
+                b" over {a}: both halt on every string and they accept the same strings; 42 obligations checked by"
+                b" Z3\n"),
+    *[case("a certificate with an incongruence changed: " + text.decode(), desc=MOD5, args=CHECK,
+           files=dict(MOD5_FILES, **{"cert.txt": MOD5_CERTIFICATE.replace(b"d1 != 0 mod 5", text, 1)}),
+           stdout=b"certificate cert.txt fails: " + reason + b" outside its constraints\n", status=1)
+      for text, reason in [
+          (b"d1 != 1 mod 5", b"the reference's move of line 9 leads from #1 # end c1=0 c2=0 d1>0 d2=0 to"
+                             b" #left # end c1>0 c2=0 d1>0 d2=0"),
+          (b"d1 != 0 mod 10", b"the description's move of line 5 leads from #left # end c1>0 c2=0 d1>0 d2=0 to"
+                              b" #left #r1 end c1>0 c2=0 d1>0 d2=0"),
+      ]],
+    *[case("an incongruence malformed: " + text.decode(), desc=MOD5, args=CHECK,
+           files=dict(MOD5_FILES, **{"cert.txt": MOD5_CERTIFICATE.replace(b"d1 != 0 mod 5", text, 1)}),
+           stderr=b"ctrsim-check: cert.txt: line 38: not a constraint: " + text + b"\n", status=2)
+      for text in [b"d1 != 0", b"d1 != 5 mod 5", b"d1 != 0 mod 1", b"d1 >= 0 mod 5"]],
     case("an empty certificate", desc=PARENTHESES, args=CHECK, files={"ref.ctr": PARENTHESES, "cert.txt": b""},
          stderr=b"ctrsim-check: cert.txt: the file is empty\n", status=2),
     case("a certificate with CRLF line ends", desc=machine("examples/rewritten/parentheses.ctr"), args=CHECK,

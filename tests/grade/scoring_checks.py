@@ -97,13 +97,13 @@ def proof_item(program, work):
            "proof, both halt: status %d, %r" % (status, items(book)[-1:]))
     # A machine against itself, proven by pairs of states, says so.
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "prove", "machines",
-                           "an_bm_m_le_3n_counting_both.ctr"), "rb") as f:
+                           "a3_counted.ctr"), "rb") as f:
         files["both.ctr"] = f.read()
     status, book, err = grade(program, work, files, ["--reference", "both.ctr", "--max-length", "3", "--prove",
                                                      "both.ctr"])
     detail = book["submissions"][0]["items"][-1]["detail"] if book else None
-    expect(status == 0 and items(book)[-1][1:] == ("passed", 1) and detail.endswith(" of states, 60 moves compared")
-           and "certificate of 5 pairs" in detail, "proof by pairs of states: status %d, %r" % (status, detail))
+    expect(status == 0 and items(book)[-1][1:] == ("passed", 1) and detail.endswith(" of states, 48 moves compared")
+           and "certificate of 6 pairs" in detail, "proof by pairs of states: status %d, %r" % (status, detail))
     for reference, submission in (("drains.ctr", "all_a.ctr"), ("all_a.ctr", "drains.ctr")):
         status, book, err = grade(program, work, files, ["--reference", reference, "--max-length", "4", "--prove",
                                                          submission])

@@ -17,9 +17,19 @@ PAIRS = [("examples/%s.ctr" % name, "examples/rewritten/%s.ctr" % name, alphabet
 PAIRS += [("examples/anbn.ctr", "tests/prove/machines/anbn_by_twos.ctr", None),
           ("examples/anbn.ctr", "tests/prove/machines/anbn_counts_down_by_rounds.ctr", None),
           ("examples/equal_ab.ctr", "tests/prove/machines/equal_ab_swapped.ctr", None),
-          # proven by the pairs of states that make the same moves
           ("tests/prove/machines/an_bm_m_le_3n_counting_both.ctr",
-           "tests/prove/machines/an_bm_m_le_3n_counting_both.ctr", None)]
+           "tests/prove/machines/an_bm_m_le_3n_counting_both.ctr", None),
+          # proven by the pairs of states that make the same moves
+          ("tests/prove/machines/a3_counted.ctr", "tests/prove/machines/a3_counted.ctr", None)]
+# Coefficients of 3, bounds on one counter, congruences of larger moduli and
+# incongruences.
+PAIRS += [("tests/prove/machines/%s.ctr" % reference, "tests/prove/machines/%s.ctr" % description, None)
+          for reference, description in [("an_bm_m_le_3n", "an_bm_m_le_3n_counting_both"),
+                                         ("an_bm_m_le_3n_counting_both", "an_bm_m_le_3n"),
+                                         ("an_ge_6_by_states", "an_ge_6"), ("an_ge_6", "an_ge_6_by_states"),
+                                         ("an_b_n_le_5_counted_twice", "an_b_n_le_5"),
+                                         ("an_mod5", "an_mod5_by_states"), ("an_mod5_by_states", "an_mod5"),
+                                         ("an_mod7_by_states", "an_mod7"), ("an_mod16", "an_mod16_by_states")]]
 
 
 def run(program, *args):

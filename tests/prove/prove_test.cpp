@@ -137,6 +137,23 @@ const Pair pairs[] = {
     {example("equal_ab.ctr"), test_machine("equal_ab_swapped.ctr"), true},
     {example("anbn.ctr"), test_machine("anbn_counts_down_by_rounds.ctr"), true},
     {example("anbn.ctr"), test_machine("anbn_with_unreachable_loop.ctr"), true},
+    // Inequalities over two counters with a coefficient of 3, both ways round.
+    {test_machine("an_bm_m_le_3n.ctr"), test_machine("an_bm_m_le_3n_counting_both.ctr"), true},
+    {test_machine("an_bm_m_le_3n_counting_both.ctr"), test_machine("an_bm_m_le_3n.ctr"), true},
+    // Bounds on one counter: d1 >= 6 where the reference counts in states,
+    // c1 >= 6 the other way round, d1 <= 5 where the reference has drained
+    // its count.
+    {test_machine("an_ge_6_by_states.ctr"), test_machine("an_ge_6.ctr"), true},
+    {test_machine("an_ge_6.ctr"), test_machine("an_ge_6_by_states.ctr"), true},
+    {test_machine("an_b_n_le_5_counted_twice.ctr"), test_machine("an_b_n_le_5.ctr"), true},
+    {test_machine("an_b_n_le_5.ctr"), test_machine("an_b_n_le_5_counted_twice.ctr"), true},
+    // Congruences modulo 5, 7 and 16 where the states count; where they
+    // forget the remainder, incongruences: d1 != 0 mod 5.
+    {test_machine("an_mod5.ctr"), test_machine("an_mod5_by_states.ctr"), true},
+    {test_machine("an_mod5_by_states.ctr"), test_machine("an_mod5.ctr"), true},
+    {test_machine("an_mod7.ctr"), test_machine("an_mod7_by_states.ctr"), true},
+    {test_machine("an_mod7_by_states.ctr"), test_machine("an_mod7.ctr"), true},
+    {test_machine("an_mod16.ctr"), test_machine("an_mod16_by_states.ctr"), true},
     {example("anbn.ctr"), test_machine("anbn_but_a6b6.ctr"), false},
     {example("anbn.ctr"), example("an_bm_n_le_m.ctr"), false},
     {example("even_a.ctr"), example("anbn.ctr"), false},
@@ -181,8 +198,9 @@ std::string renamed(const std::string& text) {
 
 // A machine against itself and against a copy with its states renamed is
 // proven, whatever invariant the product's interleaving of their moves
-// would need (an_bm_m_le_3n_counting_both needs one beyond the prover's
-// forms), and the certificate passes the check on its own.
+// would need, and the certificate passes the check on its own. a3_counted
+// needs one beyond the prover's forms (after the reference has rejected,
+// the copy's d1 is any number but 3): it is proven by pairs of states.
 TEST(Prove, MachinesAgainstThemselves) {
     const std::string files[] = {example("anbn.ctr"),
                                  example("anb2n.ctr"),
@@ -193,6 +211,7 @@ TEST(Prove, MachinesAgainstThemselves) {
                                  example("rewritten/anb2n.ctr"),
                                  example("rewritten/doubling.ctr"),
                                  example("wrong_on_purpose/anb2n_keeps_c1.ctr"),
+                                 test_machine("a3_counted.ctr"),
                                  test_machine("an_bm_m_le_3n.ctr"),
                                  test_machine("an_bm_m_le_3n_counting_both.ctr"),
                                  test_machine("an_bm_n_le_m_counting_both.ctr"),
@@ -211,6 +230,11 @@ TEST(Prove, MachinesAgainstThemselves) {
             EXPECT_EQ(proof.verdict, ProofVerdict::proven) << file << ": " << proof.reason;
             if (proof.verdict != ProofVerdict::proven) continue;
             EXPECT_EQ(proof.halts[0], proof.halts[1]) << file;
+            if (file == test_machine("a3_counted.ctr")) {
+                EXPECT_TRUE(proof.paired) << file;
+                const char* const pair = copy == text ? "\npair #no #no\n" : "\npair #no #renamed_no\n";
+                EXPECT_NE(proof.certificate.find(pair), std::string::npos) << proof.certificate;
+            }
             Certificate certificate;
             std::string error;
             ASSERT_TRUE(read_certificate(proof.certificate, {&reference, &*description}, certificate, error)) << error;
@@ -237,14 +261,17 @@ TEST(Certificate, PairsOfStates) {
     const std::optional<Machine> copy = load_quietly(renamed(text));
     ASSERT_TRUE(copy);
     const Product product{{&reference, &*copy}, "ab"};
-    const Proof proof = prove_equivalence(reference, *copy, "ab");
-    ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
-    ASSERT_TRUE(proof.paired);
-    EXPECT_NE(proof.certificate.find("\npair #p1 #renamed_p1\n"), std::string::npos) << proof.certificate;
+    const std::optional<std::set<StatePair>> pairs = same_moves(product);
+    ASSERT_TRUE(pairs);
+    Certificate written;
+    written.alphabet = "ab";
+    written.pairs = *pairs;
+    const std::string written_text = certificate_text(product, written);
+    EXPECT_NE(written_text.find("\npair #p1 #renamed_p1\n"), std::string::npos) << written_text;
     Certificate certificate;
     std::string error;
-    ASSERT_TRUE(read_certificate(proof.certificate, product.machines, certificate, error)) << error;
-    EXPECT_EQ(certificate_text(product, certificate), proof.certificate);
+    ASSERT_TRUE(read_certificate(written_text, product.machines, certificate, error)) << error;
+    EXPECT_EQ(certificate_text(product, certificate), written_text);
     ASSERT_TRUE(check_certificate(product, certificate).valid);
     const auto pair = [&](std::string_view a, std::string_view b) {
         return StatePair{state_named(reference, a), state_named(*copy, b)};
@@ -312,31 +339,45 @@ Certificate proven_certificate(const Product& product) {
 }
 
 // Changing one constraint so that a configuration the machines reach no
-// longer satisfies it makes the certificate fail its check.
+// longer satisfies it makes the certificate fail its check: equalities,
+// inequalities with larger coefficients and bounds on one counter,
+// congruences modulo 5 and incongruences.
 TEST(Prove, EditedCertificateFails) {
-    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
-    const Product product{{&reference, &description}, "ab"};
-    Certificate certificate = proven_certificate(product);
-    const Exploration reached = explore(product, {});
-    int edits = 0;
-    for (auto& [location, constraints] : certificate.invariant) {
-        const auto seen = reached.samples.find(location);
-        if (seen == reached.samples.end()) continue;
-        for (Constraint& constraint : constraints) {
-            const Constraint kept = constraint;
-            constraint.constant += 1;
-            if (constraint.relation == Relation::congruent) constraint.constant %= constraint.modulus;
-            bool excludes = false;
-            for (const Point& p : seen->second) excludes |= !holds(constraint, p);
-            if (excludes) {
-                ++edits;
-                EXPECT_FALSE(check_certificate(product, certificate).valid) << constraint_text(constraint);
+    const struct {
+        std::string reference, description;
+        int edits;  // at least
+    } pairs[] = {
+        {example("anb2n.ctr"), example("rewritten/anb2n.ctr"), 10},
+        {test_machine("an_bm_m_le_3n.ctr"), test_machine("an_bm_m_le_3n_counting_both.ctr"), 20},
+        {test_machine("an_ge_6.ctr"), test_machine("an_ge_6_by_states.ctr"), 5},
+        {test_machine("an_mod5_by_states.ctr"), test_machine("an_mod5.ctr"), 10},
+    };
+    for (const auto& pair : pairs) {
+        const Machine reference = load(pair.reference), description = load(pair.description);
+        const Product product{{&reference, &description}, alphabet_of(reference, description)};
+        Certificate certificate = proven_certificate(product);
+        const Exploration reached = explore(product, {});
+        int edits = 0;
+        for (auto& [location, constraints] : certificate.invariant) {
+            const auto seen = reached.samples.find(location);
+            if (seen == reached.samples.end()) continue;
+            for (Constraint& constraint : constraints) {
+                const Constraint kept = constraint;
+                constraint.constant += 1;
+                if (constraint.modulus != 0) constraint.constant %= constraint.modulus;
+                bool excludes = false;
+                for (const Point& p : seen->second) excludes |= !holds(constraint, p);
+                if (excludes) {
+                    ++edits;
+                    EXPECT_FALSE(check_certificate(product, certificate).valid)
+                        << pair.description << ": " << constraint_text(constraint);
+                }
+                constraint = kept;
             }
-            constraint = kept;
         }
+        EXPECT_GE(edits, pair.edits) << pair.description;
+        EXPECT_TRUE(check_certificate(product, certificate).valid) << pair.description;
     }
-    EXPECT_GT(edits, 10);
-    EXPECT_TRUE(check_certificate(product, certificate).valid);
 }
 
 // A check that reaches its time limit stops, neither holding nor failing,
@@ -589,6 +630,30 @@ std::vector<std::string> strings_before(const std::string& text, const std::stri
     return result;
 }
 
+// On every string over the alphabet up to max_length, a machine that the
+// proof shows to halt halts, and where both halt their outcomes are the
+// same.
+void expect_proof_holds(const Machine& reference, const Machine& description, const Proof& proof,
+                        const std::string& alphabet, std::size_t max_length, const std::string& pair) {
+    std::vector<std::string> layer{""};
+    for (std::size_t length = 0; length <= max_length; ++length) {
+        for (const std::string& s : layer) {
+            const Verdict a = run_to_verdict(reference, s, 100000), b = run_to_verdict(description, s, 100000);
+            const bool a_halts = a == Verdict::accept || a == Verdict::reject;
+            const bool b_halts = b == Verdict::accept || b == Verdict::reject;
+            EXPECT_TRUE(a_halts || !proof.halts[0]) << pair << "the reference on \"" << s << "\"";
+            EXPECT_TRUE(b_halts || !proof.halts[1]) << pair << "the description on \"" << s << "\"";
+            if (a_halts && b_halts) {
+                EXPECT_EQ(a, b) << pair << "on \"" << s << "\"";
+            }
+        }
+        std::vector<std::string> longer;
+        for (const std::string& s : layer)
+            for (const char c : alphabet) longer.push_back(s + c);
+        layer = std::move(longer);
+    }
+}
+
 TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
     std::mt19937 random(2026);
     int proven = 0, different = 0, tried = 0, halting = 0;
@@ -627,26 +692,161 @@ TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
         if (proof.verdict != ProofVerdict::proven) continue;
         ++proven;
         if (proof.halts[0] && proof.halts[1]) ++halting;
-        for (std::size_t length = 0; length <= 9; ++length) {
-            for (uint32_t bits = 0; bits < (1u << length); ++bits) {
-                std::string s;
-                for (std::size_t i = 0; i < length; ++i) s += (bits >> i & 1) ? 'b' : 'a';
-                const Verdict a = run_to_verdict(*reference, s, 100000), b = run_to_verdict(*description, s, 100000);
-                const bool a_halts = a == Verdict::accept || a == Verdict::reject;
-                const bool b_halts = b == Verdict::accept || b == Verdict::reject;
-                EXPECT_TRUE(a_halts || !proof.halts[0]) << text << s;
-                EXPECT_TRUE(b_halts || !proof.halts[1]) << other << s;
-                if (a_halts && b_halts) {
-                    EXPECT_EQ(a, b) << text << "--\n" << other << "on \"" << s << "\"";
-                }
-            }
-        }
+        expect_proof_holds(*reference, *description, proof, "ab", 9, text + "--\n" + other);
     }
     // The table is only worth its time if it proves and refutes some pairs.
     EXPECT_GT(halting, tried / 10);
     EXPECT_GT(tried - proven, tried / 10);
     std::printf("%d pairs: %d proven (%d with both halting), %d different, %d unknown\n", tried, proven, halting,
                 different, tried - proven - different);
+}
+
+// Machines that count in states against machines that count in a counter,
+// so that their invariants need bounds on one counter, inequalities with
+// larger coefficients, congruences of larger moduli and incongruences: a^n
+// with n = r (mod m), a^n with n >= k or n <= k, a^n b^j with j <= c*n.
+// Each is written one way or the other, with its parameters changed or a
+// move changed now and then, so that many pairs differ; whatever is
+// proven must show no difference on any string up to a length.
+struct Family {
+    std::string text;
+    std::string alphabet;
+};
+
+std::string line(const std::string& from, const std::string& symbol, const char* conditions, const std::string& to,
+                 const char* actions) {
+    return "(" + from + ", " + symbol + ", " + conditions[0] + ", " + conditions[1] + ") -> (" + to + ", " +
+           actions[0] + ", " + actions[1] + ")\n";
+}
+
+std::string numbered(const char* name, int64_t i) { return i == 0 ? "#" : "#" + std::string(name) + std::to_string(i); }
+
+// a^n with n = r (mod m). In states: at the end a state of another remainder
+// raises c1, staying (it keeps the remainder) or going to #left (it forgets
+// it). In c1 or c2: at the end, moves that read nothing take m at a time,
+// and a remainder other than r raises the other counter.
+std::string modulo(int64_t m, int64_t r, bool in_states, bool forgets, bool in_c2) {
+    std::string text;
+    if (in_states) {
+        for (int64_t k = 0; k < m; ++k) {
+            text += line(numbered("s", k), "a", "**", numbered("s", (k + 1) % m), "==");
+            if (k != r) text += line(numbered("s", k), "", "=*", forgets ? "#left" : numbered("s", k), "+=");
+        }
+        return text;
+    }
+    text += line("#", "a", in_c2 ? "*=" : "=*", "#", in_c2 ? "=+" : "+=");
+    for (int64_t k = 0; k < m; ++k) {
+        text += line(numbered("r", k), "", in_c2 ? "*>" : ">*", numbered("r", (k + 1) % m), in_c2 ? "=-" : "-=");
+        if (k != r) text += line(numbered("r", k), "", "==", "#left", in_c2 ? "+=" : "=+");
+    }
+    return text;
+}
+
+// a^n with n >= k (at_least) or n <= k.
+std::string bound(int64_t k, bool at_least, bool in_states) {
+    std::string text;
+    if (in_states) {
+        for (int64_t j = 0; j < k; ++j) {
+            text += line(numbered("s", j), "a", "**", numbered("s", j + 1), "==");
+            if (at_least) text += line(numbered("s", j), "", "=*", "#left", "+=");
+        }
+        if (at_least) text += line(numbered("s", k), "a", "**", numbered("s", k), "==");
+        return text;
+    }
+    text += line("#", "a", "*=", "#", "+=");
+    if (at_least) {
+        // Take k, then drain; running out before the k-th rejects.
+        for (int64_t j = 0; j < k; ++j) {
+            text += line(numbered("t", j), "", ">=", numbered("t", j + 1), "-=");
+            text += line(numbered("t", j), "", "==", "#left", "=+");
+        }
+        text += line(numbered("t", k), "", ">=", numbered("t", k), "-=");
+    } else {
+        // A (k+1)-th rejects.
+        for (int64_t j = 0; j <= k; ++j) text += line(numbered("t", j), "", ">=", numbered("t", j + 1), "-=");
+        text += line(numbered("t", k + 1), "", "*=", "#many", "=+");
+    }
+    return text;
+}
+
+// a^n b^j with j <= c*n: c units of c1 for each a, one taken for each b;
+// or the a's in c1 and the b's in c2, each unit of c1 paying for up to c of
+// c2 at the end.
+std::string ratio(int64_t c, bool counting_both) {
+    std::string text;
+    if (!counting_both) {
+        text += line("#", "a", "**", c == 1 ? "#" : "#a1", "+=");
+        for (int64_t i = 1; i < c; ++i)
+            text += line(numbered("a", i), "", "**", i + 1 == c ? "#" : numbered("a", i + 1), "+=");
+        for (const char* from : {"#", "#b"}) {
+            text += line(from, "b", ">*", "#b", "-=");
+            text += line(from, "", ">*", from, "-=");
+        }
+        return text;
+    }
+    text += line("#", "a", "*=", "#", "+=");
+    text += line("#", "b", "**", "#b", "=+");
+    text += line("#b", "b", "**", "#b", "=+");
+    text += line("#b", "", ">>", c == 1 ? "#b" : "#p1", "--");
+    for (int64_t i = 1; i < c; ++i) {
+        text += line(numbered("p", i), "", "*>", i + 1 == c ? "#b" : numbered("p", i + 1), "=-");
+        text += line(numbered("p", i), "", ">=", "#rest", "-=");
+    }
+    for (const char* from : {"#b", "#", "#rest"}) text += line(from, "", ">=", "#rest", "-=");
+    return text;
+}
+
+// The same language written two ways, or with a parameter changed.
+std::array<Family, 2> family_pair(std::mt19937& random) {
+    const auto pick = [&](int64_t low, int64_t high) {
+        return low + static_cast<int64_t>(random() % (high - low + 1));
+    };
+    const bool slip = random() % 3 == 0;
+    switch (random() % 3) {
+        case 0: {
+            const int64_t m = pick(3, 9), r = pick(0, m - 1);
+            const int64_t m2 = slip && random() % 2 ? pick(3, 9) : m, r2 = slip ? pick(0, m2 - 1) : r % m2;
+            const std::string alphabet = random() % 2 ? "a" : "ab";
+            return {Family{modulo(m, r, random() % 2, random() % 2, random() % 2), alphabet},
+                    Family{modulo(m2, r2, random() % 2, random() % 2, random() % 2), alphabet}};
+        }
+        case 1: {
+            const int64_t k = pick(1, 8), k2 = slip ? pick(1, 8) : k;
+            const bool at_least = random() % 2;
+            return {Family{bound(k, at_least, random() % 2), "a"},
+                    Family{bound(k2, slip && random() % 2 ? !at_least : at_least, random() % 2), "a"}};
+        }
+        default: {
+            const int64_t c = pick(1, 4), c2 = slip ? pick(1, 4) : c;
+            return {Family{ratio(c, random() % 2), "ab"}, Family{ratio(c2, random() % 2), "ab"}};
+        }
+    }
+}
+
+TEST(Prove, FamiliesProvenOnlyWhenNoDifference) {
+    std::mt19937 random(4711);
+    int proven = 0, different = 0, tried = 0;
+    // PROVE_FAMILY_PAIRS sets the number of pairs for a longer search.
+    const char* const count = std::getenv("PROVE_FAMILY_PAIRS");
+    for (int n = 0; n < (count ? std::atoi(count) : 400); ++n) {
+        std::array<Family, 2> pair = family_pair(random);
+        if (random() % 6 == 0) pair[1].text = changed(pair[1].text, random);
+        const auto reference = load_quietly(pair[0].text), description = load_quietly(pair[1].text);
+        ASSERT_TRUE(reference) << pair[0].text;
+        if (!description) continue;  // a change that makes the machine refused
+        ++tried;
+        const Proof proof = prove_equivalence(*reference, *description, pair[0].alphabet);
+        if (proof.verdict == ProofVerdict::different) ++different;
+        if (proof.verdict != ProofVerdict::proven) continue;
+        ++proven;
+        expect_proof_holds(*reference, *description, proof, pair[0].alphabet, pair[0].alphabet.size() == 1 ? 40 : 11,
+                           pair[0].text + "--\n" + pair[1].text);
+    }
+    // The campaign is only worth its time if it proves and refutes pairs.
+    EXPECT_GT(proven, tried / 3);
+    EXPECT_GT(different, tried / 20);
+    std::printf("%d pairs: %d proven, %d different, %d unknown\n", tried, proven, different,
+                tried - proven - different);
 }
 
 }  // namespace
