@@ -14,27 +14,11 @@
 #include "check/compare.h"
 #include "common/read_file.h"
 #include "machine/outcome.h"
+#include "machine_files.h"
 #include "prove/pair_run.h"
 #include "reader/load.h"
 
 namespace {
-
-std::optional<Machine> load_text(const std::string& text) {
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
-    if (loaded.failure) return std::nullopt;
-    build_selection(loaded.machine);
-    return std::move(loaded.machine);
-}
-
-Machine load_file(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(read_file(path.c_str(), bytes)) << path;
-    std::optional<Machine> machine = load_text(bytes);
-    EXPECT_TRUE(machine) << path;
-    return machine ? std::move(*machine) : Machine{};
-}
 
 std::string in_examples(const std::string& name) { return std::string(EXAMPLES) + "/" + name; }
 std::string in_machines(const std::string& name) { return std::string(PROVE_MACHINES) + "/" + name; }
@@ -61,12 +45,13 @@ const Late late[] = {
 };
 
 Machine reference_of(const Late& pair) {
-    return load_file(pair.reference ? in_examples(pair.reference) : in_machines("an_mod16.ctr"));
+    return machine_of_file(pair.reference ? in_examples(pair.reference) : in_machines("an_mod16.ctr"), true);
 }
 
 TEST(DeepSearch, LateDifferencesAreFoundAndShortest) {
     for (const Late& pair : late) {
-        const Machine reference = reference_of(pair), description = load_file(in_machines(pair.description));
+        const Machine reference = reference_of(pair),
+                      description = machine_of_file(in_machines(pair.description), true);
         const std::string alphabet = sorted_symbols(machine_symbols(reference) + machine_symbols(description));
         const DeepSearch search = search_deeper(reference, description, alphabet, 1000000, std::nullopt);
         ASSERT_TRUE(search.difference) << pair.description << ": " << no_difference_words(search);
@@ -137,8 +122,8 @@ TEST(DeepSearch, MirroredLateDifferences) {
         ASSERT_TRUE(read_file((pair.reference ? in_examples(pair.reference) : in_machines("an_mod16.ctr")).c_str(),
                               reference_text));
         ASSERT_TRUE(read_file(in_machines(pair.description).c_str(), description_text));
-        const auto reference = load_text(mirrored(reference_text));
-        const auto description = load_text(mirrored(description_text));
+        const auto reference = machine_of_text(mirrored(reference_text), true);
+        const auto description = machine_of_text(mirrored(description_text), true);
         ASSERT_TRUE(reference && description) << pair.description;
         const std::string alphabet = sorted_symbols(machine_symbols(*reference) + machine_symbols(*description));
         const DeepSearch search = search_deeper(*reference, *description, alphabet, 1000000, std::nullopt);
@@ -155,7 +140,8 @@ TEST(DeepSearch, BlocksAloneFindLateDifferences) {
     DeepLimits blocks_only;
     blocks_only.first_work = blocks_only.work = 0;
     for (const Late& pair : late) {
-        const Machine reference = reference_of(pair), description = load_file(in_machines(pair.description));
+        const Machine reference = reference_of(pair),
+                      description = machine_of_file(in_machines(pair.description), true);
         const std::string alphabet = sorted_symbols(machine_symbols(reference) + machine_symbols(description));
         const DeepSearch search = search_deeper(reference, description, alphabet, 1000000, std::nullopt, blocks_only);
         ASSERT_TRUE(search.difference) << pair.description << ": " << no_difference_words(search);
@@ -172,8 +158,8 @@ TEST(DeepSearch, BlocksAloneFindLateDifferences) {
 // exactly when the search by length has gone through every shorter length,
 // and otherwise the words say how far it went.
 TEST(DeepSearch, KnownDifferenceShortened) {
-    const Machine reference = load_file(in_examples("anbn.ctr"));
-    const Machine description = load_file(in_machines("anbn_a12_first_b_not_counted.ctr"));
+    const Machine reference = machine_of_file(in_examples("anbn.ctr"), true);
+    const Machine description = machine_of_file(in_machines("anbn_a12_first_b_not_counted.ctr"), true);
     const std::string shortest = std::string(12, 'a') + std::string(12, 'b');
     const std::string longer = shortest + "b";  // accepted by the description alone
     ASSERT_TRUE(decided_apart_alone(reference, description, longer, 1000000));
@@ -321,7 +307,7 @@ TEST_P(ClaimsHold, OnEveryShortString) {
         }
         const std::string text_a = joined(lines);
         const std::string text_b = n % 3 == 2 ? slipped_at(lines, 2 + random() % (checked - 2), random) : joined(other);
-        const auto a = load_text(text_a), b = load_text(text_b);
+        const auto a = machine_of_text(text_a, true), b = machine_of_text(text_b, true);
         if (!a || !b) continue;
         const auto where = [&] { return text_a + "--\n" + text_b; };
         std::optional<std::string> first;  // the first string on which both decide apart
@@ -394,11 +380,11 @@ std::string slipped(int depth, int slip) {
 // of its length in byte order, the one that ctrsim-check's own comparison
 // meets first.
 TEST(DeepSearch, SlipsAtAnyDepth) {
-    const Machine reference = load_file(in_examples("anbn.ctr"));
+    const Machine reference = machine_of_file(in_examples("anbn.ctr"), true);
     std::mt19937 random(12);
     for (int n = 0; n < 24; ++n) {
         const int depth = 1 + static_cast<int>(random() % 30), slip = n % 3;
-        const std::optional<Machine> description = load_text(slipped(depth, slip));
+        const std::optional<Machine> description = machine_of_text(slipped(depth, slip), true);
         ASSERT_TRUE(description) << slipped(depth, slip);
         const std::string expected = std::string(depth, 'a') + std::string(depth + (slip == 1), 'b');
         const DeepSearch search = search_deeper(reference, *description, "ab", 1000000, std::nullopt);
@@ -415,9 +401,10 @@ TEST(DeepSearch, SlipsAtAnyDepth) {
 // A run fed one symbol at a time, copied and continued, ends where the
 // machine's own run on the whole string ends, loops and the bound included.
 TEST(PairRun, SharedPrefixesEndAsOwnRuns) {
-    const Machine machines[] = {load_file(in_examples("doubling.ctr")), load_file(in_examples("even_a.ctr")),
-                                load_file(in_machines("anbn_loops_after_three_a.ctr")),
-                                load_file(in_machines("an_mod16.ctr"))};
+    const Machine machines[] = {machine_of_file(in_examples("doubling.ctr"), true),
+                                machine_of_file(in_examples("even_a.ctr"), true),
+                                machine_of_file(in_machines("anbn_loops_after_three_a.ctr"), true),
+                                machine_of_file(in_machines("an_mod16.ctr"), true)};
     std::mt19937 random(7);
     for (const Machine& a : machines) {
         for (const Machine& b : machines) {

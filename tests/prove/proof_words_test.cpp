@@ -12,21 +12,12 @@
 #include <string>
 
 #include "common/read_file.h"
+#include "machine_files.h"
 #include "prove/certificate.h"
 #include "prove/check.h"
 #include "reader/load.h"
 
 namespace {
-
-Machine load(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(read_file(path.c_str(), bytes)) << path;
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(bytes, {&sink, &sink, false});
-    EXPECT_FALSE(loaded.failure) << path;
-    return std::move(loaded.machine);
-}
 
 std::string example(const std::string& name) { return std::string(EXAMPLES) + "/" + name; }
 std::string test_machine(const std::string& name) { return std::string(PROVE_MACHINES) + "/" + name; }
@@ -64,7 +55,8 @@ void expect_machines_terms(const std::string& words) {
 // them, so the halt where the reference has stopped with input left and
 // the other accepts is not ruled out.
 TEST(ProofWords, HaltNotRuledOut) {
-    const Machine reference = load(example("anbn.ctr")), description = load(test_machine("anbn_by_powers_of_two.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr")),
+                  description = machine_of_file(test_machine("anbn_by_powers_of_two.ctr"));
     const Product product{{&reference, &description}, "ab"};
     const Proof proof = prove_equivalence(reference, description, "ab");
     ASSERT_EQ(proof.verdict, ProofVerdict::unknown);
@@ -89,7 +81,7 @@ TEST(ProofWords, HaltNotRuledOut) {
 // The prover's own limits, met on the same pair with fewer questions or
 // locations allowed; 1,000 states that only long strings reach.
 TEST(ProofWords, LimitsReached) {
-    const Machine reference = load(example("anbn.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr"));
     const auto limited = [](std::size_t questions, std::size_t locations) {
         ProofLimits limits;
         limits.max_questions = questions;
@@ -109,7 +101,7 @@ TEST(ProofWords, LimitsReached) {
          " which counters are at 0"},
     };
     for (const auto& c : cases) {
-        const Machine description = load(test_machine(c.description));
+        const Machine description = machine_of_file(test_machine(c.description));
         const Proof proof = prove_equivalence(reference, description, "ab", c.limits);
         ASSERT_EQ(proof.verdict, ProofVerdict::unknown) << c.description;
         EXPECT_EQ(proof.failure.obstacle, c.obstacle) << c.description << ": " << proof.reason;
@@ -124,7 +116,8 @@ TEST(ProofWords, LimitsReached) {
 // leaves unanswered, a certificate that does not read back: the step's
 // states, counters and what is left to read.
 TEST(ProofWords, StepsAndFaults) {
-    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
+    const Machine reference = machine_of_file(example("anb2n.ctr")),
+                  description = machine_of_file(example("rewritten/anb2n.ctr"));
     const Product product{{&reference, &description}, "ab"};
     const Proof proof = prove_equivalence(reference, description, "ab");
     ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
@@ -193,7 +186,7 @@ TEST(ProofWords, WhatWasSearched) {
         {search(std::nullopt, false, false, 0), "the strings were not searched by length"},
     };
     for (const auto& c : cases) EXPECT_EQ(no_difference_words(c.search), c.words);
-    const Machine reference = load(example("anbn.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr"));
     const Product product{{&reference, &reference}, "ab"};
     const std::string advice =
         unknown_words(product, names, {.obstacle = Obstacle::unreadable}, search(17, true, true, 0));

@@ -19,6 +19,7 @@
 #include "check/compare.h"
 #include "common/read_file.h"
 #include "machine/outcome.h"
+#include "machine_files.h"
 #include "prove/certificate.h"
 #include "prove/check.h"
 #include "prove/explore.h"
@@ -26,24 +27,6 @@
 #include "reader/load.h"
 
 namespace {
-
-Machine load(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(read_file(path.c_str(), bytes)) << path;
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(bytes, {&sink, &sink, false});
-    EXPECT_FALSE(loaded.failure) << path;
-    return std::move(loaded.machine);
-}
-
-std::optional<Machine> load_quietly(const std::string& text) {
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(text, {&sink, &sink, false});
-    if (loaded.failure) return std::nullopt;
-    return std::move(loaded.machine);
-}
 
 std::string example(const std::string& name) { return std::string(EXAMPLES) + "/" + name; }
 std::string test_machine(const std::string& name) { return std::string(PROVE_MACHINES) + "/" + name; }
@@ -101,7 +84,7 @@ TEST(Product, FollowsBothRuns) {
     std::mt19937 random(7);
     for (const char* a : files) {
         for (const char* b : {"anbn.ctr", "even_a.ctr", "doubling.ctr", "equal_ab.ctr"}) {
-            const Machine reference = load(example(a)), description = load(example(b));
+            const Machine reference = machine_of_file(example(a)), description = machine_of_file(example(b));
             const std::string alphabet = alphabet_of(reference, description) + "x";  // x: read by neither
             const Product product{{&reference, &description}, alphabet};
             for (int n = 0; n < 200; ++n) {
@@ -161,7 +144,7 @@ const Pair pairs[] = {
 
 TEST(Prove, PairsOfMachines) {
     for (const Pair& pair : pairs) {
-        const Machine reference = load(pair.reference), description = load(pair.description);
+        const Machine reference = machine_of_file(pair.reference), description = machine_of_file(pair.description);
         const std::string alphabet = pair.alphabet.empty() ? alphabet_of(reference, description) : pair.alphabet;
         const Proof proof = prove_equivalence(reference, description, alphabet);
         if (!pair.equivalent) {
@@ -221,9 +204,9 @@ TEST(Prove, MachinesAgainstThemselves) {
     for (const std::string& file : files) {
         std::string text;
         ASSERT_TRUE(read_file(file.c_str(), text)) << file;
-        const Machine reference = load(file);
+        const Machine reference = machine_of_file(file);
         for (const std::string& copy : {text, renamed(text)}) {
-            const std::optional<Machine> description = load_quietly(copy);
+            const std::optional<Machine> description = machine_of_text(copy);
             ASSERT_TRUE(description) << copy;
             const std::string alphabet = alphabet_of(reference, *description);
             const Proof proof = prove_equivalence(reference, *description, alphabet);
@@ -257,8 +240,8 @@ int32_t state_named(const Machine& machine, std::string_view name) {
 TEST(Certificate, PairsOfStates) {
     std::string text;
     ASSERT_TRUE(read_file(test_machine("an_bm_m_le_3n_counting_both.ctr").c_str(), text));
-    const Machine reference = load(test_machine("an_bm_m_le_3n_counting_both.ctr"));
-    const std::optional<Machine> copy = load_quietly(renamed(text));
+    const Machine reference = machine_of_file(test_machine("an_bm_m_le_3n_counting_both.ctr"));
+    const std::optional<Machine> copy = machine_of_text(renamed(text));
     ASSERT_TRUE(copy);
     const Product product{{&reference, &*copy}, "ab"};
     const std::optional<std::set<StatePair>> pairs = same_moves(product);
@@ -308,8 +291,9 @@ TEST(Certificate, PairsOfStates) {
     // One move changed: (#p2, , *, >) -> (#b, =, -) lowers c1 too.
     const std::size_t at = text.find("(#p2, , *, >) -> (#b, =, -)");
     ASSERT_NE(at, std::string::npos);
-    const std::optional<Machine> changed = load_quietly(text.substr(0, at) + "(#p2, , *, >) -> (#b, -, -)" +
-                                                        text.substr(at + std::strlen("(#p2, , *, >) -> (#b, =, -)")));
+    const std::optional<Machine> changed =
+        machine_of_text(text.substr(0, at) + "(#p2, , *, >) -> (#b, -, -)" +
+                        text.substr(at + std::strlen("(#p2, , *, >) -> (#b, =, -)")));
     ASSERT_TRUE(changed);
     EXPECT_FALSE(same_moves({{&reference, &*changed}, "ab"}));
 }
@@ -318,7 +302,8 @@ TEST(Certificate, PairsOfStates) {
 // strings of at most 4 symbols explored, a^6 b^6 is not seen, and the
 // invariant that the solver weakens must still fail.
 TEST(Prove, DifferenceBeyondTheExplorationIsNotProven) {
-    const Machine reference = load(example("anbn.ctr")), description = load(test_machine("anbn_but_a6b6.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr")),
+                  description = machine_of_file(test_machine("anbn_but_a6b6.ctr"));
     for (const std::size_t length : {0, 2, 4, 8}) {
         ProofLimits limits;
         limits.explore.max_length = length;
@@ -353,7 +338,7 @@ TEST(Prove, EditedCertificateFails) {
         {test_machine("an_mod5_by_states.ctr"), test_machine("an_mod5.ctr"), 10},
     };
     for (const auto& pair : pairs) {
-        const Machine reference = load(pair.reference), description = load(pair.description);
+        const Machine reference = machine_of_file(pair.reference), description = machine_of_file(pair.description);
         const Product product{{&reference, &description}, alphabet_of(reference, description)};
         Certificate certificate = proven_certificate(product);
         const Exploration reached = explore(product, {});
@@ -383,7 +368,8 @@ TEST(Prove, EditedCertificateFails) {
 // A check that reaches its time limit stops, neither holding nor failing,
 // and says so; with time enough the same certificate holds.
 TEST(Certificate, CheckStopsAtItsTimeLimit) {
-    const Machine reference = load(example("anb2n.ctr")), description = load(example("rewritten/anb2n.ctr"));
+    const Machine reference = machine_of_file(example("anb2n.ctr")),
+                  description = machine_of_file(example("rewritten/anb2n.ctr"));
     const Product product{{&reference, &description}, "ab"};
     const Certificate certificate = proven_certificate(product);
     const CertificateCheck stopped = check_certificate(product, certificate, 0);
@@ -397,7 +383,8 @@ TEST(Certificate, CheckStopsAtItsTimeLimit) {
 
 // The text of a certificate reads back as written; malformed lines are refused with their number.
 TEST(Certificate, Text) {
-    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr")),
+                  description = machine_of_file(example("rewritten/anbn.ctr"));
     const Proof proof = prove_equivalence(reference, description, "ab");
     ASSERT_EQ(proof.verdict, ProofVerdict::proven) << proof.reason;
     Certificate certificate;
@@ -501,7 +488,8 @@ TEST(Certificate, CongruencesInRange) {
         {"c1 = -2 mod 3", 0, 0}, {"c1 = 0 mod 1", 0, 0},  {"c1 = 1 mod 1", 0, 0},      {"c1 = 0 mod 0", 0, 0},
         {"c1 = 1 mod 0", 0, 0},  {"c1 = 0 mod -2", 0, 0}, {"c1 = -1 mod -2", 0, 0},    {"c1 >= 0 mod 2", 0, 0},
     };
-    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr")),
+                  description = machine_of_file(example("rewritten/anbn.ctr"));
     for (const auto& c : cases) {
         const auto constraint = parse_constraint(c.text);
         const std::string certificate_text =
@@ -539,7 +527,8 @@ TEST(Certificate, SymbolsOnTheEdges) {
     };
     for (const auto& w : written) EXPECT_EQ(symbol_text(w.symbol), w.text) << static_cast<int>(w.symbol);
 
-    const Machine reference = load(example("anbn.ctr")), description = load(example("rewritten/anbn.ctr"));
+    const Machine reference = machine_of_file(example("anbn.ctr")),
+                  description = machine_of_file(example("rewritten/anbn.ctr"));
     const struct {
         const char* word;
         int symbol;  // -1: refused
@@ -664,7 +653,7 @@ TEST(Prove, RandomPairsProvenOnlyWhenNoDifference) {
         const std::string other = n % 3 == 0   ? reordered(text)
                                   : n % 3 == 1 ? changed(text, random)
                                                : random_description(random);
-        auto reference = load_quietly(text), description = load_quietly(other);
+        auto reference = machine_of_text(text), description = machine_of_text(other);
         if (!reference || !description) continue;
         ++tried;
         ProofLimits limits;
@@ -831,7 +820,7 @@ TEST(Prove, FamiliesProvenOnlyWhenNoDifference) {
     for (int n = 0; n < (count ? std::atoi(count) : 400); ++n) {
         std::array<Family, 2> pair = family_pair(random);
         if (random() % 6 == 0) pair[1].text = changed(pair[1].text, random);
-        const auto reference = load_quietly(pair[0].text), description = load_quietly(pair[1].text);
+        const auto reference = machine_of_text(pair[0].text), description = machine_of_text(pair[1].text);
         ASSERT_TRUE(reference) << pair[0].text;
         if (!description) continue;  // a change that makes the machine refused
         ++tried;
