@@ -47,7 +47,10 @@ void compare_lengths(const Course& course, Grade& grade) {
 
 void compare_lines(const Course& course, Grade& grade) {
     for (const GradedLine& line : course.lines) {
-        const Outcome outcome = run_to_outcome(grade.machine, line.text, course.options.max_steps);
+        // A closed set can only tell a loop from a run past the bound, which
+        // matters where the reference loops: elsewhere both differ alike.
+        const Outcome outcome = run_to_outcome(grade.machine, line.text, course.options.max_steps,
+                                               line.reference.verdict == Verdict::loop);
         const Verdict a = line.reference.verdict, b = outcome.verdict;
         const Mark mark = mark_of(1, differ(a, b), undecided(a));
         grade.lines.push_back({mark, outcome});

@@ -149,8 +149,9 @@ std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint6
     return Verdict::unknown;
 }
 
-Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps) {
+Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps, bool ask_prover) {
     Progress progress = start_progress(machine, input);
+    progress.ask_prover = ask_prover;
     const Verdict verdict = advance_to_end(machine, progress, max_steps);
     if (verdict != Verdict::loop) return {verdict, progress.run, {}, {}};
     if (!progress.closed_set.empty())

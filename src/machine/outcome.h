@@ -31,9 +31,9 @@ struct Outcome {
 // claimed only with a proof: a repetition (see loop_watch.h), reported from
 // the first step from which the run repeats with that period when the run
 // goes round an endless cycle (stretches.h) or the proof came within 2^26
-// steps, else from the watch's own checkpoint; or, with a prover set, a
-// closed set.
-Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps);
+// steps, else from the watch's own checkpoint; or, with a prover set and
+// `ask_prover`, a closed set.
+Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps, bool ask_prover = true);
 
 // The verdict alone, without looking for the earliest step of a loop.
 Verdict run_to_verdict(const Machine& machine, std::string_view input, uint64_t max_steps);
