@@ -6,10 +6,11 @@
 // bytes at the start of field 1). The reference itself is graded too.
 // ctrsim-grade runs in a child of the harness, as the program does: it must
 // end with one of its statuses, 3 exactly when the reference does not load
-// and 2 when a tests line is malformed; a gradebook then has every
-// submission, is valid JSON in that format, and the reference's copy loses
-// no point. With FUZZ_SHOW set, the harness shows the gradebook and the
-// messages on standard error, for looking into a finding.
+// and 2 when a tests line is malformed or the class has no symbol at all; a
+// gradebook then has every submission, is valid JSON in that format, and
+// the reference's copy loses no point. With FUZZ_SHOW set, the harness
+// shows the gradebook and the messages on standard error, for looking into
+// a finding.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,13 +79,23 @@ std::vector<std::vector<std::string>> csv_rows(std::string_view text) {
     return rows;
 }
 
-bool tests_malformed(std::string_view tests) {
+// What ctrsim-grade makes of a tests file: malformed, or the bytes of its
+// strings (which are symbols of the class's alphabet).
+struct TestsRead {
+    bool malformed = false;
+    std::string bytes;
+};
+
+TestsRead read_tests(std::string_view tests) {
+    TestsRead result;
     TestReader reader = read_tests_in(tests);
     TestCase test;
     TestListError error;
-    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;)
-        if (read == TestRead::malformed) return true;
-    return false;
+    for (TestRead read; (read = next_test(reader, test, error)) != TestRead::end;) {
+        if (read == TestRead::malformed) return {true, {}};
+        result.bytes += test.text;
+    }
+    return result;
 }
 
 }  // namespace
@@ -169,8 +180,12 @@ int main(int argc, char** argv) {
            "ctrsim-grade ended with status " + std::to_string(code) + ":\n" + messages.substr(0, 2000));
     expect((code == 3) == bool(reference.failure), "status 3 is for a reference that does not load");
     if (code == 3) return 0;
-    const bool malformed = (flags & 8) != 0 && tests_malformed(tests);
-    expect((code == 2) == malformed, "status 2 without a malformed tests line, or none with one:\n" + messages);
+    const TestsRead read = (flags & 8) != 0 ? read_tests(tests) : TestsRead{};
+    // With no symbol from the alphabet, the reference or the tests, there is
+    // no string to grade on: a usage error, not a grade.
+    const bool no_symbols = symbols.empty() && machine_symbols(reference.machine).empty() && read.bytes.empty();
+    expect((code == 2) == (read.malformed || no_symbols),
+           "status 2 without a malformed tests line or a class with no symbols, or none with one:\n" + messages);
     if (code == 2) return 0;
     if (json) {
         expect(valid_json(gradebook), "the JSON gradebook is no valid JSON");
