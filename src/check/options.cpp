@@ -51,7 +51,7 @@ constexpr OptionRule rules[] = {
     {"--format", Takes::any_value},
     {"--reference", Takes::value, "a file name"},
     {"--check-certificate", Takes::value, "a file name"},
-    {"--alphabet", Takes::any_value},
+    {"--alphabet", Takes::value, "the symbols of the strings"},
     {"--max-length", Takes::any_value},
     {"--certificate", Takes::value, "a file name"},
     {"--all"},

@@ -356,6 +356,9 @@ WRONG = [
     (("--reference=", "m.ctr"), b"--reference=: empty; give a file name"),
     (("--reference", "", "m.ctr"), b"--reference '': empty; give a file name"),
     (("--reference", "r.ctr", "m.ctr", "--certificate="), b"--certificate=: empty; give a file name"),
+    # An unset variable in a script: no string but the empty one would be compared.
+    (("--reference", "r.ctr", "m.ctr", "--alphabet="), b"--alphabet=: empty; give the symbols of the strings"),
+    (("--reference", "r.ctr", "m.ctr", "--alphabet", ""), b"--alphabet '': empty; give the symbols of the strings"),
     (("--check-certificate=", "r.ctr", "m.ctr"), b"--check-certificate=: empty; give a file name"),
     (("m.ctr", "t.tests", "--trace"), b"--trace: needs --reference REF"),
     (("m.ctr", "t.tests", "--no-prefix-sharing"), b"--no-prefix-sharing: needs --reference REF"),

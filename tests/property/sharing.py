@@ -37,7 +37,9 @@ def main():
             for path, records in ((ref, a), (desc, b)):
                 with open(path, "wb") as f:
                     f.write(render(records))
-            args = ["--alphabet", rng.choice(["ab", "ba", "a", "abc", ""]),
+            # None: the symbols the machines read.
+            alphabet = rng.choice(["ab", "ba", "a", "abc", None])
+            args = (["--alphabet", alphabet] if alphabet else []) + [
                     "--max-length", str(rng.randint(0, 7)),
                     "--max-steps", str(rng.choice([0, 2, 5, 20, 200, 5000]))]
             if rng.random() < 0.5:
