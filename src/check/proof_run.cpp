@@ -70,6 +70,9 @@ void write_certificate(const char* path, const std::string& text) {
 
 ProofResult prove_for_report(const Report& report, const Machine& reference, const Machine& description) {
     const Options& options = report.options;
+    // The text report shows file names as a terminal does when it goes to
+    // one; JSON and JUnit escape them themselves.
+    const bool terminal = options.format == Format::text && standard_output().terminal;
     const Product product{{&reference, &description}, report.alphabet};
     Proof proof = prove_equivalence(reference, description, report.alphabet);
     const DeepSearch deep = proof.verdict == ProofVerdict::proven
@@ -78,16 +81,18 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
     switch (proof.verdict) {
         case ProofVerdict::proven: {
             const std::string message =
-                claim(options, product, proof.halts, proof.rounds) + "; " + certificate_words(proof);
+                claim(options, product, proof.halts, proof.rounds, terminal) + "; " + certificate_words(proof);
             if (options.certificate)
                 write_certificate(options.certificate, certificate_header(options, proof) + proof.certificate);
-            return {"PROVEN",
-                    proof.halts[0] && proof.halts[1],
-                    message,
-                    "",
-                    {},
-                    {},
-                    halting_detail({options.reference, options.description}, proof, "; ")};
+            return {
+                "PROVEN",
+                proof.halts[0] && proof.halts[1],
+                message,
+                "",
+                {},
+                {},
+                halting_detail({shown_bytes(options.reference, terminal), shown_bytes(options.description, terminal)},
+                               proof, "; ")};
         }
         case ProofVerdict::different: {
             const Outcome expected = run_to_outcome(reference, proof.difference, options.max_steps);
@@ -100,7 +105,7 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
         }
         case ProofVerdict::unknown: break;
     }
-    const MachineNames names{"the reference", shown_bytes(options.description, false)};
+    const MachineNames names{"the reference", shown_bytes(options.description, terminal)};
     return {"UNKNOWN", false, unknown_words(product, names, proof.failure, deep), "", {}, {}, proof.reason};
 }
 

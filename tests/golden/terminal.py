@@ -191,6 +191,15 @@ PROVER_CASES = [
          desc=PARENTHESES, args=("--check-certificate", "c\x1bt.txt", "ref.ctr", "m.ctr"), status=1,
          files={"ref.ctr": PARENTHESES,
                 "c\x1bt.txt": PARENTHESES_CERTIFICATE.replace(b"c1 - d1 = 0", b"c1 - d1 = 1", 1)}),
+    case("ctrsim-check: the names in a proof's verdict", "ctrsim-check", "stdout",
+         b"no difference on 7 strings up to length 2\nPROVEN: m.ctr and the reference r\\x1B.ctr have the same outcome"
+         b" on every string over {(, )}: both halt on every string and they accept the same strings; certificate of 9"
+         b" locations, 24 obligations checked by Z3\n",
+         b"no difference on 7 strings up to length 2\nPROVEN: m.ctr and the reference r\x1b.ctr have the same outcome"
+         b" on every string over {(, )}: both halt on every string and they accept the same strings; certificate of 9"
+         b" locations, 24 obligations checked by Z3\n",
+         desc=PARENTHESES, args=("--reference", "r\x1b.ctr", "m.ctr", "--prove", "--max-length", "2"), status=0,
+         files={"r\x1b.ctr": PARENTHESES}),
     case("ctrsim-check: --certificate naming an input", "ctrsim-check", "stderr",
          b"ctrsim-check: cannot write the certificate to r\\x1B.ctr: it is the reference r\\x1B.ctr\n",
          b"ctrsim-check: cannot write the certificate to r\x1b.ctr: it is the reference r\x1b.ctr\n",
