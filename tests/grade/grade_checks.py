@@ -3,10 +3,11 @@ golden case: the same gradebook and feedback whatever --jobs is; feedback
 file names that stay inside the folder; a CSV that a spreadsheet reads back
 as written; huge and hostile submissions that give small results with the
 same outcome in every format; feedback files that hold the platforms' text
-and no hidden line; a grading process that is killed, runs out of memory or
-passes its time limit costs its own submission only; a FIFO, a folder or a
-device among the submissions stalls nothing; a gradebook that cannot be
-written is status 2.
+and no hidden line; tens of thousands of tests lines that keep the
+platforms' documents small with the same score; a grading process that is
+killed, runs out of memory or passes its time limit costs its own
+submission only; a FIFO, a folder or a device among the submissions
+stalls nothing; a gradebook that cannot be written is status 2.
 
 Run as: grade_checks.py CTRSIM_GRADE EXAMPLES_DIR [--sanitized]
 """
@@ -311,6 +312,43 @@ def long_test_lines(grade, examples, work):
                "long test lines, %s: status %d, %d bytes, %r" % (form, done.returncode, len(done.stdout), names))
 
 
+def many_test_lines(grade, examples, work):
+    """Tens of thousands of tests lines keep a platform's document under
+    1 MB: the lines past the first fold into one entry for the public lines
+    and one for the hidden, whose points add up to the same score, and the
+    hidden lines' strings show nowhere."""
+    os.chdir(work)
+    public = ["accept " + "a" * (i % 30) + "b" * (i % 30) for i in range(20000)]
+    public[15000] = public[17000] = "reject ba"  # equal_ab accepts it: failed, past the fold
+    hidden = ["accept " + "a" * (31 + i % 9) + "b" * (31 + i % 9) for i in range(5000)]
+    hidden[4000] = "reject ab" + "ba" * 40
+    for name, lines in (("public.tests", public), ("hidden.tests", hidden)):
+        with open(name, "w") as f:
+            f.write("\n".join(lines) + "\n")
+    # Lengths 0 and 1 only: equal_ab agrees with a^n b^n there.
+    base = [grade, "--reference", os.path.join(examples, "anbn.ctr"), "--tests", "public.tests", "--hidden-tests",
+            "hidden.tests", "--max-length", "1", os.path.join(examples, "equal_ab.ctr")]
+    book = json.loads(subprocess.run(base + ["--format", "json"], capture_output=True, timeout=120).stdout)
+    entry = book["submissions"][0]
+    for form, points, maximum in (("gradescope", "score", "max_score"), ("prairielearn", "points", "max_points")):
+        done = subprocess.run(base + ["--format", form], capture_output=True, timeout=120)
+        tests = json.loads(done.stdout)["tests"]
+        listed = [t for t in tests if t["name"].startswith("public.tests:")]
+        folded = {t["name"]: t for t in tests if t["name"].startswith("the other ")}
+        public_folded = folded.get("the other %s tests lines" % f"{20000 - len(listed):,}", {})
+        hidden_folded = folded.get("the other 5,000 hidden tests lines", {})
+        shown = public_folded.get("output", "") + public_folded.get("message", "")
+        score = sum(t[points] for t in tests)
+        expect(done.returncode == 1 and len(done.stdout) < 1 << 20 and len(tests) == 2 + len(listed) + 2 and
+               public_folded.get(maximum) == 20000 - len(listed) and hidden_folded.get(maximum) == 5000 and
+               hidden_folded.get(points) == 4999 and score == entry["score"] == entry["maximum"] - 3 and
+               sum(t[maximum] for t in tests) == entry["maximum"] and 'public.tests:15001: "ba"' in shown and
+               "ba" * 40 not in done.stdout.decode(),
+               "many tests lines, %s: status %d, %d bytes, %d tests, score %d of %d, %r" %
+               (form, done.returncode, len(done.stdout), len(tests), score, entry["maximum"],
+                [(t["name"], t[points], t[maximum]) for t in folded.values()]))
+
+
 def children_of(pid):
     found = []
     for entry in os.listdir("/proc"):
@@ -500,7 +538,8 @@ def main():
     # The time limit first: when the pool cannot tell that a child ended,
     # every grading runs to that limit, and the checks after it would only wait.
     checks = [time_limit, same_whatever_jobs, feedback_names, spreadsheet_read_back, huge_submissions,
-              feedback_is_platform_text, long_feedback_cut, hidden_lines_stay_hidden, long_test_lines, killed_child,
+              feedback_is_platform_text, long_feedback_cut, hidden_lines_stay_hidden, long_test_lines, many_test_lines,
+              killed_child,
               parent_killed, not_regular_files, unwritable_gradebook]
     # The sanitizers' shadow memory needs more address space than a grading
     # process may take, so they run without the limit.
