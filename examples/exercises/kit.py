@@ -63,7 +63,10 @@ def options(folder):
     alphabet = "".join(sorted(set(values["--alphabet"])))
     if not alphabet or any(not "\x21" <= c <= "\x7e" for c in alphabet):
         raise Refusal("%s: the alphabet %r is not of printable ASCII symbols" % (folder, values["--alphabet"]))
-    return lines, alphabet, int(values["--max-length"]), int(values.get("--max-steps", DEFAULT_STEPS))
+    try:
+        return lines, alphabet, int(values["--max-length"]), int(values.get("--max-steps", DEFAULT_STEPS))
+    except ValueError:
+        raise Refusal("%s: --max-length and --max-steps in grade_options are whole numbers" % folder)
 
 
 def strings(alphabet, length):

@@ -25,6 +25,7 @@ import zlib
 from base64 import urlsafe_b64decode
 from html import escape
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 TIMEOUT = 120
 FILES = ("statement.md", "reference.ctr", "second_solution.ctr", "public.tests", "hidden.tests", "grade_options",
          "link.txt")
@@ -73,213 +74,243 @@ def run(arguments, **options):
     return subprocess.run(arguments, capture_output=True, text=True, timeout=TIMEOUT, **options)
 
 
-def tests_of(path):
-    """(word, string) of each line of a tests file the kit writes: plain
-    strings, no quotes."""
-    with open(path) as f:
-        return [(line.split(" ", 1) + [""])[:2] for line in f.read().splitlines()]
-
-
 def payload(fragment):
     text = fragment[len("#x="):]
     return zlib.decompress(urlsafe_b64decode(text + "=" * (-len(text) % 4)), -15)
 
 
-class Kit:
+def read_json(path):
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+class Tools:
+    """The programs under test and kit.py."""
+
     def __init__(self, bin_dir, repository, prove, node):
         self.bin, self.repository, self.prove, self.node = bin_dir, repository, prove, node
         self.folder = os.path.join(repository, "examples", "exercises")
-        self.tool = os.path.join(self.folder, "kit.py")
+        self.script = os.path.join(self.folder, "kit.py")
         self.env = dict(os.environ, PATH=os.pathsep.join([bin_dir, os.path.join(repository, "graders"),
                                                           os.environ["PATH"]]))
         sys.path.insert(0, self.folder)
+        sys.dont_write_bytecode = True  # no __pycache__ among the exercises
         import kit
         self.kit = kit
 
-    def exercises(self):
-        return sorted(d for d in os.listdir(self.folder) if os.path.isdir(os.path.join(self.folder, d)))
+    def program(self, name):
+        return os.path.join(self.bin, name)
 
-    def check(self, name, wrong):
-        """The problems of one exercise; wrong is a machine of another
-        exercise, which must lose points."""
-        problems = []
 
-        def expect(condition, what):
-            if not condition:
-                problems.append("%s: %s" % (name, what))
+class Exercise:
+    """One folder, read, and the problems found in it."""
 
-        folder = os.path.join(self.folder, name)
-        missing = [f for f in FILES if not os.path.isfile(os.path.join(folder, f))]
-        if missing or name not in LANGUAGES:
-            return ["%s: missing %s" % (name, missing or "its language in LANGUAGES")], None
-        language = LANGUAGES[name]
-        lines, alphabet, length, steps = self.kit.options(folder)
-        with open(os.path.join(folder, "statement.md")) as f:
-            statement = f.read()
-        expect("over {%s}" % ", ".join(alphabet) in statement, "the statement does not name the alphabet %r" % alphabet)
+    def __init__(self, tools, name, wrong):
+        self.name, self.wrong, self.problems = name, wrong, []
+        self.folder = os.path.join(tools.folder, name)
+        self.language = LANGUAGES[name]
+        self.options, self.alphabet, self.length, self.steps = tools.kit.options(self.folder)
+        self.statement = self.text("statement.md")
+        self.public, self.hidden = self.tests("public.tests"), self.tests("hidden.tests")
+        self.maximum = self.length + 1 + len(self.public) + len(self.hidden)
 
-        # The tests say what the language says, and the hidden ones go past the lengths graded.
-        public, hidden = tests_of(os.path.join(folder, "public.tests")), tests_of(os.path.join(folder, "hidden.tests"))
-        for word, string in public + hidden:
-            expect(word == ("accept" if language(string) else "reject") and set(string) <= set(alphabet),
-                   "%s %r is not the language's outcome" % (word, string))
-        expect(any(w == "accept" for w, _ in public) and any(w == "reject" for w, _ in public),
-               "the public tests do not both accept and reject")
-        expect(all(len(s) > length for _, s in hidden), "a hidden test is no longer than --max-length=%d" % length)
-        expect(not {s for _, s in public} & {s for _, s in hidden}, "a string is both public and hidden")
+    def path(self, name):
+        return os.path.join(self.folder, name)
 
-        # Both machines pass every test.
-        for machine in ("reference.ctr", "second_solution.ctr"):
-            for tests, cases in (("public.tests", public), ("hidden.tests", hidden)):
-                done = run([os.path.join(self.bin, "ctrsim-check"), os.path.join(folder, machine),
-                            os.path.join(folder, tests)])
-                expect(done.returncode == 0 and done.stdout.endswith("%d passed, 0 failed\n" % len(cases)),
-                       "%s on %s: status %d: %s" % (machine, tests, done.returncode, done.stdout[-500:]))
+    def text(self, name):
+        with open(self.path(name)) as f:
+            return f.read()
 
-        # The two solutions are the same language, proven for every string.
-        if self.prove:
-            done = run([os.path.join(self.bin, "ctrsim-check"), "--reference", os.path.join(folder, "reference.ctr"),
-                        os.path.join(folder, "second_solution.ctr"), "--alphabet", alphabet, "--prove"])
-            expect(done.returncode == 0 and "\nPROVEN: " in done.stdout and
-                   "both halt on every string and they accept the same strings" in done.stdout,
-                   "not proven equal: status %d: %s" % (done.returncode, done.stdout[-800:]))
+    def tests(self, name):
+        """(word, string) of each line: the kit writes plain strings, no quotes."""
+        return [(line.split(" ", 1) + [""])[:2] for line in self.text(name).splitlines()]
 
-        # The stored link: as kit.py makes it, and what it holds.
-        with open(os.path.join(folder, "link.txt")) as f:
-            stored = f.read().strip()
-        made = self.kit.encode(self.kit.exercise(folder, self.bin))
-        expect(stored == made, "link.txt is not the link kit.py makes of the folder")
-        fields = self.kit.decode(stored)
-        with open(os.path.join(folder, "public.tests")) as f:
-            public_text = f.read()
-        all_strings = list(self.kit.strings(alphabet, length))
-        expected = {"alphabet": alphabet, "maxLength": length, "maxSteps": steps, "statement": statement,
-                    "tests": public_text, "outcomes": [0 if language(s) else 1 for s in all_strings]}
-        for key, value in expected.items():
-            expect(fields.get(key) == value, "the link's %s is %r, not %r" % (key, str(fields.get(key))[:80],
-                                                                             str(value)[:80]))
-        expect(fields["input"] in [s for w, s in public if w == "accept"], "the link's input %r" % fields["input"])
-        head = payload(stored).decode("utf-8", "replace")
-        with open(os.path.join(folder, "reference.ctr")) as f:
-            transitions = [line for line in f.read().splitlines() if "->" in line]
-        expect(not any("->" in line.split("//")[0] for line in fields["description"].splitlines()) and
-               not any(t.split("//")[0].strip() in head for t in transitions),
-               "the link holds a transition")
-        expect(not any(s in head for _, s in hidden), "the link holds a hidden test")
-        if self.node:
-            done = run([self.node, os.path.join(os.path.dirname(os.path.abspath(__file__)), "decode_links.mjs")],
-                       input=stored + "\n")
-            page = json.loads(done.stdout) if done.returncode == 0 and done.stdout.strip() else {"error": done.stderr}
-            again = page.pop("again", "#x=")
-            expect(page.pop("strings", None) == len(all_strings), "share.js: %r" % page.get("error"))
-            expect(page == {k: v for k, v in fields.items()}, "share.js reads the link otherwise: %r"
-                   % {k: str(v)[:60] for k, v in page.items() if fields.get(k) != v})
-            expect(payload(again) == payload(stored), "share.js's encodeExercise makes other bytes of the fields")
+    def expect(self, condition, what):
+        if not condition:
+            self.problems.append("%s: %s" % (self.name, what))
 
-        maximum = length + 1 + len(public) + len(hidden)
-        with tempfile.TemporaryDirectory() as work:
-            # ctrsim-grade on a class of two.
-            submissions = {"second.ctr": os.path.join(folder, "second_solution.ctr"), "wrong.ctr": wrong}
-            for copy, path in submissions.items():
-                shutil.copy(path, os.path.join(work, copy))
-            done = run([os.path.join(self.bin, "ctrsim-grade"), "--reference", os.path.join(folder, "reference.ctr"),
-                        "--tests", os.path.join(folder, "public.tests"), "--hidden-tests",
-                        os.path.join(folder, "hidden.tests")] + lines + sorted(submissions), cwd=work)
-            rows = {r["file"]: r for r in csv.DictReader(io.StringIO(done.stdout))}
-            expect(done.returncode == 1 and rows.get("second.ctr", {}).get("score") == str(maximum) and
-                   rows["second.ctr"]["maximum"] == str(maximum) and int(rows.get("wrong.ctr", {}).get("score", maximum))
-                   < maximum and rows["wrong.ctr"]["counterexample"],
-                   "ctrsim-grade: status %d: %s %s" % (done.returncode, done.stdout, done.stderr))
 
-            # Gradescope: the zip packs, and grades as Gradescope runs it.
-            archive = os.path.join(work, "autograder.zip")
-            done = run([sys.executable, self.tool, "zip", folder, "-o", archive], env=self.env)
-            expect(done.returncode == 0 and "total points are %d\n" % maximum in done.stdout and
-                   "warning" not in done.stdout, "zip: status %d: %s" % (done.returncode, done.stdout))
-            if os.path.isfile(archive):
-                with zipfile.ZipFile(archive) as z:
-                    packed = {n: z.read(n) for n in ("reference.ctr", "tests.txt", "hidden_tests.txt", "grade_options")}
-                for n, original in (("reference.ctr", "reference.ctr"), ("tests.txt", "public.tests"),
-                                    ("hidden_tests.txt", "hidden.tests"), ("grade_options", "grade_options")):
-                    with open(os.path.join(folder, original), "rb") as f:
-                        expect(packed[n] == f.read(), "zip: %s is not %s" % (n, original))
-                for who, path, full in (("second", submissions["second.ctr"], True), ("wrong", wrong, False)):
-                    root = os.path.join(work, "gradescope-" + who)
-                    with zipfile.ZipFile(archive) as z:
-                        z.extractall(os.path.join(root, "source"))
-                    shutil.copy(os.path.join(root, "source", "run_autograder"), root)
-                    os.chmod(os.path.join(root, "run_autograder"), 0o755)
-                    os.makedirs(os.path.join(root, "submission"))
-                    shutil.copy(path, os.path.join(root, "submission", "machine.ctr"))
-                    done = run([os.path.join(root, "run_autograder")], env=dict(self.env, AUTOGRADER_ROOT=root))
-                    results = self.results(root)
-                    tests = results.get("tests", [])
-                    expect(done.returncode == 0 and (results.get("score") == maximum) == full and
-                           len(tests) == maximum and
-                           sum(t.get("visibility") == "after_due_date" for t in tests) == len(hidden),
-                           "gradescope %s: status %d, %r" % (who, done.returncode, str(results)[:300]))
+def check_tests(x, tools):
+    """The tests say what the language says, the hidden ones go past the
+    lengths graded, and both machines pass them all."""
+    x.expect("over {%s}" % ", ".join(x.alphabet) in x.statement,
+             "the statement does not name the alphabet %r" % x.alphabet)
+    for word, string in x.public + x.hidden:
+        x.expect(word == ("accept" if x.language(string) else "reject") and set(string) <= set(x.alphabet),
+                 "%s %r is not the language's outcome" % (word, string))
+    x.expect(any(w == "accept" for w, _ in x.public) and any(w == "reject" for w, _ in x.public),
+             "the public tests do not both accept and reject")
+    x.expect(all(len(s) > x.length for _, s in x.hidden), "a hidden test is no longer than --max-length=%d" % x.length)
+    x.expect(not {s for _, s in x.public} & {s for _, s in x.hidden}, "a string is both public and hidden")
+    for machine in ("reference.ctr", "second_solution.ctr"):
+        for tests, cases in (("public.tests", x.public), ("hidden.tests", x.hidden)):
+            done = run([tools.program("ctrsim-check"), x.path(machine), x.path(tests)])
+            x.expect(done.returncode == 0 and done.stdout.endswith("%d passed, 0 failed\n" % len(cases)),
+                     "%s on %s: status %d: %s" % (machine, tests, done.returncode, done.stdout[-500:]))
 
-            # PrairieLearn: the question builds, and grades as the external grader runs it.
-            question = os.path.join(work, "question")
-            done = run([sys.executable, self.tool, "question", folder, "-o", question])
-            expect(done.returncode == 0, "question: status %d: %s" % (done.returncode, done.stderr))
-            info = self.json(os.path.join(question, "info.json"))
-            html = open(os.path.join(question, "question.html")).read() if os.path.isfile(
-                os.path.join(question, "question.html")) else ""
-            expect(info.get("title") == statement.splitlines()[0] and info.get("gradingMethod") == "External",
-                   "question: info.json %r" % info)
-            expect(all(escape(line) in html for line in statement.splitlines()[1:]) and
-                   '<pl-file-upload file-names="machine.ctr">' in html,
-                   "question: question.html lacks the statement or the upload: %r" % html[:300])
-            entry = info.get("externalGradingOptions", {}).get("entrypoint", "/grade/")
-            for who, path, full in (("second", submissions["second.ctr"], True), ("wrong", wrong, False)):
-                root = os.path.join(work, "prairielearn-" + who)
-                if os.path.isdir(os.path.join(question, "tests")):
-                    shutil.copytree(os.path.join(question, "tests"), os.path.join(root, "tests"))
-                shutil.copytree(os.path.join(self.repository, "graders", "prairielearn", "serverFilesCourse"),
-                                os.path.join(root, "serverFilesCourse"))
-                os.makedirs(os.path.join(root, "student"))
-                shutil.copy(path, os.path.join(root, "student", "machine.ctr"))
-                done = run([os.path.join(root, entry[len("/grade/"):])], env=dict(self.env, AUTOGRADER_ROOT=root))
-                results = self.results(root)
-                names = [t.get("name") for t in results.get("tests", [])]
-                expect(done.returncode == 0 and results.get("gradable") is True and
-                       (results.get("score") == 1) == full and len(names) == maximum and
-                       "hidden test %d" % len(hidden) in names,
-                       "prairielearn %s: status %d, %r" % (who, done.returncode, str(results)[:300]))
-            return problems, info.get("uuid")
 
-    @staticmethod
-    def json(path):
-        try:
-            with open(path) as f:
-                return json.load(f)
-        except (OSError, ValueError):
-            return {}
+def check_proof(x, tools):
+    """The two solutions have the same outcome on every string, proven."""
+    done = run([tools.program("ctrsim-check"), "--reference", x.path("reference.ctr"), x.path("second_solution.ctr"),
+                "--alphabet", x.alphabet, "--prove"])
+    x.expect(done.returncode == 0 and "\nPROVEN: " in done.stdout and
+             "both halt on every string and they accept the same strings" in done.stdout,
+             "not proven equal: status %d: %s" % (done.returncode, done.stdout[-800:]))
 
-    def results(self, root):
-        return self.json(os.path.join(root, "results", "results.json"))
+
+def check_link(x, tools):
+    """link.txt is what kit.py makes; it holds the statement, the public
+    tests and the language's outcomes, and neither a transition of the
+    reference nor a hidden test; share.js reads it the same and writes the
+    same bytes of it."""
+    stored = x.text("link.txt").strip()
+    x.expect(stored == tools.kit.encode(tools.kit.exercise(x.folder, tools.bin)),
+             "link.txt is not the link kit.py makes of the folder")
+    fields = tools.kit.decode(stored)
+    strings = list(tools.kit.strings(x.alphabet, x.length))
+    expected = {"alphabet": x.alphabet, "maxLength": x.length, "maxSteps": x.steps, "statement": x.statement,
+                "tests": x.text("public.tests"), "outcomes": [0 if x.language(s) else 1 for s in strings]}
+    for key, value in expected.items():
+        x.expect(fields.get(key) == value, "the link's %s is %r, not %r" % (key, str(fields.get(key))[:80],
+                                                                           str(value)[:80]))
+    x.expect(fields["input"] in [s for w, s in x.public if w == "accept"], "the link's input %r" % fields["input"])
+    head = payload(stored).decode("utf-8", "replace")
+    transitions = [line.split("//")[0].strip() for line in x.text("reference.ctr").splitlines() if "->" in line]
+    x.expect(not any("->" in line.split("//")[0] for line in fields["description"].splitlines()) and
+             not any(t in head for t in transitions), "the link holds a transition")
+    x.expect(not any(s in head for _, s in x.hidden), "the link holds a hidden test")
+    if not tools.node:
+        return
+    done = run([tools.node, os.path.join(HERE, "decode_links.mjs")], input=stored + "\n")
+    page = json.loads(done.stdout) if done.returncode == 0 and done.stdout.strip() else {"error": done.stderr}
+    again = page.pop("again", "#x=")
+    x.expect(page.pop("strings", None) == len(strings), "share.js: %r" % page.get("error"))
+    x.expect(page == fields, "share.js reads the link otherwise: %r"
+             % {k: str(v)[:60] for k, v in page.items() if fields.get(k) != v})
+    x.expect(payload(again) == payload(stored), "share.js's encodeExercise makes other bytes of the fields")
+
+
+def check_class(x, tools, work):
+    """ctrsim-grade with the folder's files and options: every point to the
+    second solution, fewer and a counterexample to the wrong machine."""
+    shutil.copy(x.path("second_solution.ctr"), os.path.join(work, "second.ctr"))
+    shutil.copy(x.wrong, os.path.join(work, "wrong.ctr"))
+    done = run([tools.program("ctrsim-grade"), "--reference", x.path("reference.ctr"), "--tests",
+                x.path("public.tests"), "--hidden-tests", x.path("hidden.tests")] + x.options +
+               ["second.ctr", "wrong.ctr"], cwd=work)
+    rows = {r["file"]: r for r in csv.DictReader(io.StringIO(done.stdout))}
+    second, wrong = rows.get("second.ctr", {}), rows.get("wrong.ctr", {})
+    x.expect(done.returncode == 1 and second.get("score") == second.get("maximum") == str(x.maximum) and
+             int(wrong.get("score", x.maximum)) < x.maximum and wrong.get("counterexample"),
+             "ctrsim-grade: status %d: %s %s" % (done.returncode, done.stdout, done.stderr))
+
+
+def check_gradescope(x, tools, work):
+    """kit.py zip packs the folder's files as make_zip does, and the
+    autograder, run as Gradescope runs it, gives the second solution every
+    point and the wrong machine fewer, the hidden tests shown after the due
+    date."""
+    archive = os.path.join(work, "autograder.zip")
+    done = run([sys.executable, tools.script, "zip", x.folder, "-o", archive], env=tools.env)
+    x.expect(done.returncode == 0 and "total points are %d\n" % x.maximum in done.stdout and
+             "warning" not in done.stdout, "zip: status %d: %s" % (done.returncode, done.stdout))
+    if not os.path.isfile(archive):
+        return
+    with zipfile.ZipFile(archive) as z:
+        for packed, original in (("reference.ctr", "reference.ctr"), ("tests.txt", "public.tests"),
+                                 ("hidden_tests.txt", "hidden.tests"), ("grade_options", "grade_options")):
+            x.expect(z.read(packed).decode() == x.text(original), "zip: %s is not %s" % (packed, original))
+    for who, machine, full in (("second", x.path("second_solution.ctr"), True), ("wrong", x.wrong, False)):
+        root = os.path.join(work, "gradescope-" + who)
+        with zipfile.ZipFile(archive) as z:
+            z.extractall(os.path.join(root, "source"))
+        shutil.copy(os.path.join(root, "source", "run_autograder"), root)
+        os.chmod(os.path.join(root, "run_autograder"), 0o755)
+        os.makedirs(os.path.join(root, "submission"))
+        shutil.copy(machine, os.path.join(root, "submission", "machine.ctr"))
+        done = run([os.path.join(root, "run_autograder")], env=dict(tools.env, AUTOGRADER_ROOT=root))
+        results = read_json(os.path.join(root, "results", "results.json"))
+        tests = results.get("tests", [])
+        x.expect(done.returncode == 0 and (results.get("score") == x.maximum) == full and len(tests) == x.maximum and
+                 sum(t.get("visibility") == "after_due_date" for t in tests) == len(x.hidden),
+                 "gradescope %s: status %d, %r" % (who, done.returncode, str(results)[:300]))
+
+
+def check_prairielearn(x, tools, work):
+    """kit.py question builds a question with the statement and the folder's
+    files, which PrairieLearn's external grader, run as the platform runs
+    it, grades: the fraction 1 for the second solution, less for the wrong
+    machine, the hidden tests among the tests. Answers its uuid."""
+    question = os.path.join(work, "question")
+    done = run([sys.executable, tools.script, "question", x.folder, "-o", question])
+    x.expect(done.returncode == 0, "question: status %d: %s" % (done.returncode, done.stderr))
+    info = read_json(os.path.join(question, "info.json"))
+    html = open(os.path.join(question, "question.html")).read() if done.returncode == 0 else ""
+    x.expect(info.get("title") == x.statement.splitlines()[0] and info.get("gradingMethod") == "External",
+             "question: info.json %r" % info)
+    x.expect(all(escape(line) in html for line in x.statement.splitlines()[1:]) and
+             '<pl-file-upload file-names="machine.ctr">' in html,
+             "question: question.html lacks the statement or the upload: %r" % html[:300])
+    entry = info.get("externalGradingOptions", {}).get("entrypoint", "/grade/")
+    for who, machine, full in (("second", x.path("second_solution.ctr"), True), ("wrong", x.wrong, False)):
+        root = os.path.join(work, "prairielearn-" + who)
+        if os.path.isdir(os.path.join(question, "tests")):
+            shutil.copytree(os.path.join(question, "tests"), os.path.join(root, "tests"))
+        shutil.copytree(os.path.join(tools.repository, "graders", "prairielearn", "serverFilesCourse"),
+                        os.path.join(root, "serverFilesCourse"))
+        os.makedirs(os.path.join(root, "student"))
+        shutil.copy(machine, os.path.join(root, "student", "machine.ctr"))
+        done = run([os.path.join(root, entry[len("/grade/"):])], env=dict(tools.env, AUTOGRADER_ROOT=root))
+        results = read_json(os.path.join(root, "results", "results.json"))
+        names = [t.get("name") for t in results.get("tests", [])]
+        x.expect(done.returncode == 0 and results.get("gradable") is True and (results.get("score") == 1) == full and
+                 len(names) == x.maximum and "hidden test %d" % len(x.hidden) in names,
+                 "prairielearn %s: status %d, %r" % (who, done.returncode, str(results)[:300]))
+    return info.get("uuid")
+
+
+def check(tools, name, wrong):
+    """The problems of one exercise, and its question's uuid; wrong is a
+    machine of another exercise, which must lose points."""
+    missing = [f for f in FILES if not os.path.isfile(os.path.join(tools.folder, name, f))]
+    if missing or name not in LANGUAGES:
+        return ["%s: missing %s" % (name, missing or "its language in LANGUAGES")], None
+    x = Exercise(tools, name, wrong)
+    check_tests(x, tools)
+    if tools.prove:
+        check_proof(x, tools)
+    check_link(x, tools)
+    with tempfile.TemporaryDirectory() as work:
+        for step in (check_class, check_gradescope):
+            os.makedirs(os.path.join(work, step.__name__))
+            step(x, tools, os.path.join(work, step.__name__))
+        uuid = check_prairielearn(x, tools, work)
+    return x.problems, uuid
 
 
 def main():
     bin_dir, repository = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     node = sys.argv[sys.argv.index("--node") + 1] if "--node" in sys.argv else None
-    kit = Kit(bin_dir, repository, "--prove" in sys.argv, node)
-    names = kit.exercises()
+    tools = Tools(bin_dir, repository, "--prove" in sys.argv, node)
+    # The exercises are the numbered folders.
+    names = sorted(d for d in os.listdir(tools.folder) if re.match(r"\d\d-", d))
     problems = []
     if len(names) < 12 or names != sorted(LANGUAGES):
         problems.append("the exercises %r are not those whose languages this test knows" % names)
     # Each exercise's wrong machine is the next one's reference.
-    wrongs = [os.path.join(kit.folder, names[(i + 1) % len(names)], "reference.ctr") for i in range(len(names))]
+    wrongs = [os.path.join(tools.folder, names[(i + 1) % len(names)], "reference.ctr") for i in range(len(names))]
     uuids = []
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
-        for name, (found, uuid) in zip(names, pool.map(kit.check, names, wrongs)):
+        for name, (found, uuid) in zip(names, pool.map(check, [tools] * len(names), names, wrongs)):
             problems += found
             uuids.append(uuid)
             print("%s: %s" % (name, "%d problems" % len(found) if found else "checked"))
     if len(set(uuids)) != len(names):
         problems.append("the PrairieLearn questions' uuids are not all different: %r" % uuids)
-    if not kit.prove:
+    if not tools.prove:
         print("not proven: this build has no prover")
     if not node:
         print("not read back by share.js: no node")
