@@ -291,6 +291,34 @@ def check(tools, name, wrong):
     return x.problems, uuid
 
 
+# kit.py on a copy of 05-anbn with one file changed: what it says, with
+# status 1 and no link.
+REFUSALS = [
+    ("a reference that loops", "reference.ctr", "(#, a, *, =) -> (#, +, =)\n(#, b, *, =) -> (#, =, =)\n(#, , *, *) -> (#, =, =)\n",
+     "the reference leaves '' undecided (LOOP)"),
+    ("no alphabet", "grade_options", "--max-length=10\n", "grade_options needs --alphabet=CHARS and --max-length=N"),
+    ("a blank in the alphabet", "grade_options", "--alphabet=a b\n--max-length=10\n", "is not of printable ASCII"),
+    ("a length that is not a number", "grade_options", "--alphabet=ab\n--max-length=ten\n", "are whole numbers"),
+    ("more strings than the page takes", "grade_options", "--alphabet=ab\n--max-length=20\n",
+     "2097151 strings up to length 20, over the page's 1048576"),
+    ("a stale link", "statement.md", "a^n b^n, changed\n", "link.txt is not the link its files make"),
+]
+
+
+def check_refusals(tools):
+    problems = []
+    with tempfile.TemporaryDirectory() as work:
+        for what, name, text, said in REFUSALS:
+            folder = os.path.join(work, what.replace(" ", "-"))
+            shutil.copytree(os.path.join(tools.folder, "05-anbn"), folder)
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(text)
+            done = run([sys.executable, tools.script, "--bin", tools.bin, "check-links", folder])
+            if done.returncode != 1 or said not in done.stdout + done.stderr or "#x=" in done.stdout:
+                problems.append("kit.py on %s: status %d: %s%s" % (what, done.returncode, done.stdout, done.stderr))
+    return problems
+
+
 def main():
     bin_dir, repository = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     node = sys.argv[sys.argv.index("--node") + 1] if "--node" in sys.argv else None
@@ -308,6 +336,7 @@ def main():
             problems += found
             uuids.append(uuid)
             print("%s: %s" % (name, "%d problems" % len(found) if found else "checked"))
+    problems += check_refusals(tools)
     if len(set(uuids)) != len(names):
         problems.append("the PrairieLearn questions' uuids are not all different: %r" % uuids)
     if not tools.prove:
