@@ -169,14 +169,17 @@ def decode(fragment):
     return fields
 
 
-def question(folder, output):
+def question(folder, output, image=None):
     """A PrairieLearn question folder: the shipped question of
     graders/prairielearn with this exercise's title, statement, reference,
-    tests and options."""
+    tests and options, and a uuid made from the folder's name, the same
+    each time."""
     title = read(folder, "statement.md").splitlines()[0]
     with open(os.path.join(PRAIRIELEARN, "info.json")) as f:
         info = json.load(f)
     info["title"] = title
+    if image:
+        info["externalGradingOptions"]["image"] = image
     info["uuid"] = str(uuid.uuid5(uuid.NAMESPACE_URL, "ctrsim/exercises/" + os.path.basename(os.path.abspath(folder))))
     with open(os.path.join(PRAIRIELEARN, "question.html")) as f:
         html = f.read()
@@ -230,6 +233,7 @@ def main():
     pl = commands.add_parser("question", help="make the PrairieLearn question folder of a folder")
     pl.add_argument("folder")
     pl.add_argument("-o", "--output", required=True)
+    pl.add_argument("--image", help="the grader's image (default: the placeholder of graders/prairielearn)")
     args = parser.parse_args()
     try:
         if args.command == "zip":
@@ -237,7 +241,7 @@ def main():
             print(said, end="")
             return status
         if args.command == "question":
-            question(args.folder, args.output)
+            question(args.folder, args.output, args.image)
             print("wrote %s: copy it into the course's questions/" % args.output)
             return 0
         stale = 0

@@ -245,11 +245,12 @@ def check_prairielearn(x, tools, work):
     it, grades: the fraction 1 for the second solution, less for the wrong
     machine, the hidden tests among the tests. Answers its uuid."""
     question = os.path.join(work, "question")
-    done = run([sys.executable, tools.script, "question", x.folder, "-o", question])
+    done = run([sys.executable, tools.script, "question", x.folder, "-o", question, "--image", "course/grader"])
     x.expect(done.returncode == 0, "question: status %d: %s" % (done.returncode, done.stderr))
     info = read_json(os.path.join(question, "info.json"))
     html = open(os.path.join(question, "question.html")).read() if done.returncode == 0 else ""
-    x.expect(info.get("title") == x.statement.splitlines()[0] and info.get("gradingMethod") == "External",
+    x.expect(info.get("title") == x.statement.splitlines()[0] and info.get("gradingMethod") == "External" and
+             info.get("externalGradingOptions", {}).get("image") == "course/grader",
              "question: info.json %r" % info)
     x.expect(all(escape(line) in html for line in x.statement.splitlines()[1:]) and
              '<pl-file-upload file-names="machine.ctr">' in html,
