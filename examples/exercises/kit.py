@@ -213,7 +213,8 @@ def make_zip(folder, output):
 def folders(given):
     if given:
         return given
-    return sorted(os.path.join(HERE, d) for d in os.listdir(HERE) if os.path.isfile(os.path.join(HERE, d, "reference.ctr")))
+    return sorted(os.path.join(HERE, d) for d in os.listdir(HERE)
+                  if os.path.isfile(os.path.join(HERE, d, "reference.ctr")))
 
 
 def main():

@@ -295,7 +295,8 @@ def check(tools, name, wrong):
 # kit.py on a copy of 05-anbn with one file changed: what it says, with
 # status 1 and no link.
 REFUSALS = [
-    ("a reference that loops", "reference.ctr", "(#, a, *, =) -> (#, +, =)\n(#, b, *, =) -> (#, =, =)\n(#, , *, *) -> (#, =, =)\n",
+    ("a reference that loops", "reference.ctr",
+     "(#, a, *, =) -> (#, +, =)\n(#, b, *, =) -> (#, =, =)\n(#, , *, *) -> (#, =, =)\n",
      "the reference leaves '' undecided (LOOP)"),
     ("no alphabet", "grade_options", "--max-length=10\n", "grade_options needs --alphabet=CHARS and --max-length=N"),
     ("a blank in the alphabet", "grade_options", "--alphabet=a b\n--max-length=10\n", "is not of printable ASCII"),
