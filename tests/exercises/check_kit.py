@@ -152,6 +152,35 @@ def check_tests(x, tools):
                      "%s on %s: status %d: %s" % (machine, tests, done.returncode, done.stdout[-500:]))
 
 
+TRANSITION = re.compile(r"\(\s*(#\w*)\s*,\s*(\S?)\s*,\s*(\S)\s*,\s*(\S)\s*\)\s*->\s*\(\s*(#\w*)\s*,\s*(\S)\s*,\s*(\S)\s*\)")
+
+
+def shape(text, swap):
+    """The machine's transitions with its states numbered in the order a
+    search from # meets them, its counters swapped or not: the same for
+    two machines that differ only in names and in which counter is which."""
+    moves = [m.groups() for m in map(TRANSITION.match, (line.split("//")[0].strip() for line in text.splitlines()))
+             if m]
+    if swap:
+        moves = [(s, c, t2, t1, d, a2, a1) for s, c, t1, t2, d, a1, a2 in moves]
+    number, queue = {"#": 0}, ["#"]
+    while queue:
+        state = queue.pop(0)
+        for move in sorted(m for m in moves if m[0] == state):
+            if move[4] not in number:
+                number[move[4]] = len(number)
+                queue.append(move[4])
+    return sorted((number.get(s, -1), c, t1, t2, number.get(d, -1), a1, a2) for s, c, t1, t2, d, a1, a2 in moves)
+
+
+def check_different(x):
+    """The second solution is written another way: not the reference with
+    its states renamed, its lines reordered or its counters swapped."""
+    reference, second = x.text("reference.ctr"), x.text("second_solution.ctr")
+    x.expect(shape(reference, False) not in (shape(second, False), shape(second, True)),
+             "the second solution is the reference with other names")
+
+
 def check_proof(x, tools):
     """The two solutions have the same outcome on every string, proven."""
     done = run([tools.program("ctrsim-check"), "--reference", x.path("reference.ctr"), x.path("second_solution.ctr"),
@@ -281,6 +310,7 @@ def check(tools, name, wrong):
         return ["%s: missing %s" % (name, missing or "its language in LANGUAGES")], None
     x = Exercise(tools, name, wrong)
     check_tests(x, tools)
+    check_different(x)
     if tools.prove:
         check_proof(x, tools)
     check_link(x, tools)
