@@ -41,7 +41,8 @@ struct ProofResult {
     std::string message;         // the claim proven, the difference's outcomes, or why there is no proof
     std::string counterexample;  // DIFFERENT: the string
     std::optional<Outcome> expected{}, outcome{};  // DIFFERENT: the runs on it, for --trace
-    std::string detail{};  // UNKNOWN, or PROVEN where both halt: what failed, in the product's terms, or nothing
+    std::string detail{};       // UNKNOWN, or PROVEN where both halt: what failed, in the product's terms, or nothing
+    std::string certificate{};  // PROVEN: the certificate's text, as --certificate writes it
 };
 
 struct Report {
