@@ -51,8 +51,8 @@ def _text(data: bytes) -> str:
 class Diagnostic(typing.NamedTuple):
     """One problem that ctrsim-lint finds in a description."""
 
-    line: int  # from 1; 0 for the whole file
-    column: int  # byte column from 1; 0 with line 0
+    line: int | None  # from 1; None for a problem of the whole file
+    column: int | None  # byte column from 1; None with no line
     severity: str  # "error", "warning" or "note"
     message: str
     length: int  # bytes underlined
@@ -258,7 +258,7 @@ class Machine:
 
 def _diagnostic(d: tuple) -> Diagnostic:
     line, column, length, severity, message = d
-    return Diagnostic(line, column, severity, message, length)
+    return Diagnostic(line or None, column or None, severity, message, length)
 
 
 # The gradebook's columns that hold counts.
