@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,16 +108,18 @@ py::object compare(const LoadedMachine& description, const LoadedMachine& refere
     if (!count_strings(alphabet.size(), max_length, strings))
         throw py::value_error("too many strings up to length " + std::to_string(max_length) + " to count");
     const ComparePlan plan{reference.machine, description.machine, alphabet, max_length, max_steps, false, 1};
+    // On the heap, so that the outcomes' views of the string stay where it is.
     struct Found {
         std::string text;
-        Outcome expected, got;
+        Outcome expected{}, got{};
     };
-    const std::optional<Found> found = without_gil([&]() -> std::optional<Found> {
-        const Comparison comparison = compare_sharing_prefixes(plan);
-        if (comparison.differences.empty()) return std::nullopt;
-        const std::string& text = comparison.differences.front();
-        return Found{text, run_to_outcome(reference.machine, text, max_steps),
-                     run_to_outcome(description.machine, text, max_steps)};
+    const std::unique_ptr<Found> found = without_gil([&]() -> std::unique_ptr<Found> {
+        Comparison comparison = compare_sharing_prefixes(plan);
+        if (comparison.differences.empty()) return nullptr;
+        auto first = std::make_unique<Found>(Found{std::move(comparison.differences.front())});
+        first->expected = run_to_outcome(reference.machine, first->text, max_steps);
+        first->got = run_to_outcome(description.machine, first->text, max_steps);
+        return first;
     });
     if (!found) return py::none();
     const Options options = check_options(reference, description, max_steps);

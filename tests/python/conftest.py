@@ -17,6 +17,15 @@ BIN = pathlib.Path(os.environ.get("CTRSIM_BIN", ROOT / "build" / "python" / "bin
 EXAMPLE_NAMES = sorted(p.stem for p in EXAMPLES.glob("*.ctr"))
 
 
+# Reads its input, then pours c1 into c2 and back with one more, for ever,
+# never in the same configuration twice: each string runs to the step bound
+# unless a closed set is looked for.
+GROWING_AFTER_INPUT = (
+    "(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, , >, *) -> (#, -, +)\n"
+    "(#, , =, *) -> (#g, +, =)\n(#g, , *, >) -> (#g, +, -)\n(#g, , *, =) -> (#, =, =)\n"
+)
+
+
 def program(name, *args, input=b"", timeout=120):
     """Runs one of the programs; returns (status, stdout, stderr) as bytes."""
     done = subprocess.run(
