@@ -1,45 +1,48 @@
 """Long work: KeyboardInterrupt stops it, and other threads go on meanwhile."""
 
-import _thread
+import os
+import subprocess
+import sys
 import threading
 import time
 
 import pytest
 
-from conftest import GROWING_AFTER_INPUT
+from conftest import GROWING_AFTER_INPUT, ROOT
 
-# Against itself every string is undecided, each run to the step bound: the
-# comparison goes through all 2047 strings, some 20 ms each.
-LONG = {"max_length": 10, "max_steps": 10**10}
-GROWING_ALONE = "(#, , >, *) -> (#, -, +)\n(#, , =, *) -> (#g, +, =)\n(#g, , *, >) -> (#g, +, -)\n(#g, , *, =) -> (#, =, =)\n"
-
-
-def interrupted(work, after=0.3):
-    """Runs work() with a KeyboardInterrupt raised into this thread after
-    `after` seconds, and expects it to stop work()."""
-    timer = threading.Timer(after, _thread.interrupt_main)
-    timer.start()
-    try:
-        with pytest.raises(KeyboardInterrupt):
-            work()
-    finally:
-        timer.cancel()
-        timer.join()
-
-
-# Each stops by the interrupt, long before it would end on its own.
+# Each would go on for minutes: c1 poured into c2 and back with one more, to
+# the largest step bound; the comparison of a machine with itself where
+# every string is undecided, 8191 strings each run to the bound.
 WORK = {
-    "comparison": lambda ctrsim, m: m.compare(m, **LONG),
-    "run": lambda ctrsim, m: ctrsim.Machine(GROWING_ALONE).run("", max_steps=10**18),
+    "run": "m.run('', max_steps=2**64 - 1)",
+    "comparison": "m.compare(m, max_length=12, max_steps=10**10)",
 }
+
+# Raises KeyboardInterrupt into the main thread 0.3 s into the work, as
+# Ctrl-C does; then shows that the machine still runs.
+SCRIPT = """
+import _thread, threading, ctrsim
+m = ctrsim.Machine({machine!r})
+threading.Timer(0.3, _thread.interrupt_main).start()
+try:
+    {work}
+    print("the work ended")
+except KeyboardInterrupt:
+    print("interrupted")
+print(m.run("ab", max_steps=1000).outcome)
+"""
 
 
 @pytest.mark.parametrize("kind", sorted(WORK))
-def test_keyboard_interrupt_stops_long_work(ctrsim, kind):
-    m = ctrsim.Machine(GROWING_AFTER_INPUT)
-    interrupted(lambda: WORK[kind](ctrsim, m))
-    # The machine is whole afterwards.
-    assert m.run("ab", max_steps=1000).outcome == "UNKNOWN"
+def test_keyboard_interrupt_stops_long_work(kind):
+    script = SCRIPT.format(machine=GROWING_AFTER_INPUT, work=WORK[kind])
+    env = {**os.environ, "PYTHONPATH": os.environ.get("PYTHONPATH", str(ROOT / "build" / "python"))}
+    try:
+        done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=60, env=env)
+    except subprocess.TimeoutExpired:
+        pytest.fail(f"the {kind} went on for a minute after KeyboardInterrupt")
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.decode().splitlines() == ["interrupted", "UNKNOWN"]
 
 
 def test_other_threads_run_during_a_comparison(ctrsim):
