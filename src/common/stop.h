@@ -8,8 +8,11 @@ using StopCheck = void (*)();
 
 void set_stop_check(StopCheck check);
 
+// The check set, or nullptr; read where a run begins, so kept inline.
+extern constinit StopCheck stop_check;
+
 // Whether a check is set.
-bool stop_check_set();
+inline bool stop_check_set() { return stop_check != nullptr; }
 
 // Calls the check, when one is set; it may throw, and the work ends there.
 void check_stop();
