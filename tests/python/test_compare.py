@@ -18,6 +18,7 @@ PAIRS = [
     (example("anbn"), CLASS / "chloe.ctr", {"alphabet": "a"}, ["--alphabet", "a"]),
     (example("anbn"), CLASS / "chloe.ctr", {"alphabet": "ba"}, ["--alphabet", "ba"]),
     (example("anbn"), CLASS / "dan.ctr", {"max_steps": 50}, ["--max-steps", "50"]),
+    (example("anbn"), CLASS / "dan.ctr", {"max_steps": 10**8}, ["--max-steps", str(10**8)]),
     (example("anbn"), MACHINES / "anbn_but_a6b6.ctr", {"max_length": 11}, ["--max-length", "11"]),
     (example("anbn"), MACHINES / "anbn_but_a6b6.ctr", {"max_length": 12}, ["--max-length", "12"]),
     (example("equal_ab"), example("equal_ab"), {"max_length": 14}, ["--max-length", "14"]),

@@ -11,8 +11,13 @@ ENDLESS = {
     "growing": b"(#, , >, *) -> (#, -, +)\n(#, , =, *) -> (#b, +, =)\n(#b, , *, >) -> (#b, +, -)\n(#b, , *, =) -> (#, =, =)\n",
     "counts up for ever": b"(#, , *, *) -> (#, +, =)\n",
     "ping-pong after the input": b"(#, a, *, *) -> (#, +, =)\n(#, , >, *) -> (#p, -, +)\n(#p, , *, >) -> (#, +, -)\n",
+    # doubling.ctr, and after the input c1 drained and a loop of two moves
+    # that raises c2: proven by repetition after some 3 * 2^n steps.
+    "doubles, drains, then loops": (ROOT / "examples" / "doubling.ctr").read_bytes()
+    + b"(#a, , >, =) -> (#drain, =, =)\n(#drain, , >, *) -> (#drain, -, =)\n(#drain, , =, *) -> (#up, =, =)\n"
+    + b"(#up, , *, *) -> (#up2, =, +)\n(#up2, , *, *) -> (#up, =, =)\n",
 }
-ENDLESS_STRINGS = [b"", b"a", b"aaa", b"ab"]
+ENDLESS_STRINGS = [b"", b"a", b"aaa", b"ab", b"a" * 22, b"a" * 26]
 
 
 def expected_of(case):
@@ -46,7 +51,9 @@ def test_runs_of_every_example_string_are_ctrsim_check_s(ctrsim, name, tmp_path)
 def test_endless_runs_end_as_ctrsim_check_ends_them(ctrsim, name, tmp_path):
     path = tmp_path / f"{name}.ctr"
     path.write_bytes(ENDLESS[name])
-    for max_steps in (1000, 1_000_000):
+    # Past 2^20 steps the module's runs go in slices, with a stop check
+    # between them; the outcomes must not change.
+    for max_steps in (1000, 1_000_000, 100_000_000):
         run_cases(ctrsim, path, ENDLESS_STRINGS, tmp_path, max_steps)
 
 
