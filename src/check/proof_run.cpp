@@ -82,8 +82,8 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
         case ProofVerdict::proven: {
             const std::string message =
                 claim(options, product, proof.halts, proof.rounds, terminal) + "; " + certificate_words(proof);
-            if (options.certificate)
-                write_certificate(options.certificate, certificate_header(options, proof) + proof.certificate);
+            std::string certificate = certificate_header(options, proof) + proof.certificate;
+            if (options.certificate) write_certificate(options.certificate, certificate);
             return {
                 "PROVEN",
                 proof.halts[0] && proof.halts[1],
@@ -92,7 +92,8 @@ ProofResult prove_for_report(const Report& report, const Machine& reference, con
                 {},
                 {},
                 halting_detail({shown_bytes(options.reference, terminal), shown_bytes(options.description, terminal)},
-                               proof, "; ")};
+                               proof, "; "),
+                std::move(certificate)};
         }
         case ProofVerdict::different: {
             const Outcome expected = run_to_outcome(reference, proof.difference, options.max_steps);

@@ -40,8 +40,11 @@ struct ProofResult {
     bool every_string;           // PROVEN: for every string, each machine shown to halt on all of them
     std::string message;         // the claim proven, the difference's outcomes, or why there is no proof
     std::string counterexample;  // DIFFERENT: the string
-    std::optional<Outcome> expected{}, outcome{};  // DIFFERENT: the runs on it, for --trace
-    std::string detail{};  // UNKNOWN, or PROVEN where both halt: what failed, in the product's terms, or nothing
+    // DIFFERENT: the runs on it, for --trace: their verdicts and steps only,
+    // since their configurations view a string that is gone.
+    std::optional<Outcome> expected{}, outcome{};
+    std::string detail{};       // UNKNOWN, or PROVEN where both halt: what failed, in the product's terms, or nothing
+    std::string certificate{};  // PROVEN: the certificate's text, as --certificate writes it
 };
 
 struct Report {

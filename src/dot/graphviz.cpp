@@ -70,6 +70,10 @@ bool exchange(int in, int out, std::string_view drawing, std::string& plain) {
 }  // namespace
 
 std::optional<Failure> run_dot_plain(std::string_view drawing, std::string& plain) {
+    return run_dot(drawing, "-Tplain", plain);
+}
+
+std::optional<Failure> run_dot(std::string_view drawing, const char* format, std::string& plain) {
     // to_dot: the drawing into dot; from_dot: its layout out of it; report:
     // closed by a successful exec, else it carries the exec's errno.
     int to_dot[2], from_dot[2], report[2];
@@ -83,11 +87,11 @@ std::optional<Failure> run_dot_plain(std::string_view drawing, std::string& plai
         close_both(from_dot);
         return cannot_run(errno);
     }
+    std::string option = format;  // made before the fork: the child only execs
     const pid_t child = fork();
     if (child == 0) {
         char program[] = "dot";
-        char format[] = "-Tplain";
-        char* argv[] = {program, format, nullptr};
+        char* argv[] = {program, option.data(), nullptr};
         if (give_as(to_dot[0], 0) && give_as(from_dot[1], 1)) execvp(program, argv);
         const int error = errno;
         (void)!write(report[1], &error, sizeof error);

@@ -13,3 +13,6 @@
 // for a file that cannot be read), when dot cannot be started or does not
 // end with status 0.
 std::optional<Failure> run_dot_plain(std::string_view drawing, std::string& plain);
+
+// The same with another output format of dot's, `-Tsvg` for instance.
+std::optional<Failure> run_dot(std::string_view drawing, const char* format, std::string& output);

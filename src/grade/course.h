@@ -3,9 +3,12 @@
 // outcomes, worked out once before any submission.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
+#include "common/output.h"
 #include "grade/options.h"
 #include "machine/machine.h"
 #include "machine/outcome.h"
@@ -35,3 +38,9 @@ struct Course {
 // ends the program with status 2, a reference that does not load with its
 // diagnostics and status 3.
 Course load_course(const GradeOptions& options);
+
+// The same, where a failure is returned rather than ending the program: no
+// course, and `failure` holding the message that ctrsim-grade writes and
+// its status. Malformed lines and warnings go to `messages` as they are
+// found.
+std::optional<Course> make_course(const GradeOptions& options, Output& messages, Failure& failure);

@@ -1,7 +1,9 @@
 #include "machine/outcome.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "common/stop.h"
 #include "machine/quiet_run.h"
 #include "machine/stretches.h"
 #include "machine/strides.h"
@@ -121,8 +123,10 @@ bool prove_by_closed_set(const Machine& machine, Progress& progress) {
     return true;
 }
 
-std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read,
-                               uint64_t pause_at) {
+namespace {
+
+std::optional<Verdict> advance_piece(const Machine& machine, Progress& progress, uint64_t max_steps,
+                                     bool stop_after_read, uint64_t pause_at) {
     Run& run = progress.run;
     const Selection& selection = machine.selection;
     const uint64_t until = std::min(pause_at, max_steps);
@@ -147,6 +151,42 @@ std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint6
             return progress.ask_prover && prove_by_closed_set(machine, progress) ? Verdict::loop : Verdict::unknown;
     }
     return Verdict::unknown;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// With a stop check set, a long run goes in slices, the check called
+// between them: a slice that took under 2 ms is followed by one twice as
+// long, so that strides still cover any number of steps in a few slices,
+// and one that took over 8 ms by one half as long.
+constexpr uint64_t first_slice = uint64_t{1} << 20;
+
+[[gnu::noinline]] std::optional<Verdict> advance_in_slices(const Machine& machine, Progress& progress,
+                                                           uint64_t max_steps, bool stop_after_read,
+                                                           uint64_t pause_at) {
+    check_stop();
+    const uint64_t until = std::min(pause_at, max_steps);
+    uint64_t slice = first_slice;
+    for (;;) {
+        const uint64_t at = progress.run.steps;
+        if (until - at <= slice) return advance_piece(machine, progress, max_steps, stop_after_read, pause_at);
+        const Clock::time_point began = Clock::now();
+        const std::optional<Verdict> verdict = advance_piece(machine, progress, max_steps, stop_after_read, at + slice);
+        if (verdict != Verdict::unknown || progress.run.steps != at + slice) return verdict;
+        check_stop();
+        const Clock::duration took = Clock::now() - began;
+        if (took < std::chrono::milliseconds(2) && slice < (uint64_t{1} << 62)) slice *= 2;
+        if (took > std::chrono::milliseconds(8) && slice > first_slice) slice /= 2;
+    }
+}
+
+}  // namespace
+
+std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint64_t max_steps, bool stop_after_read,
+                               uint64_t pause_at) {
+    if (stop_check_set()) [[unlikely]]
+        return advance_in_slices(machine, progress, max_steps, stop_after_read, pause_at);
+    return advance_piece(machine, progress, max_steps, stop_after_read, pause_at);
 }
 
 Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps, bool ask_prover) {

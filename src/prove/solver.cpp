@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/stop.h"
+
 namespace {
 
 // The longest that Z3 may take over one question.
@@ -66,6 +68,7 @@ struct ObligationSolver::State {
 
     // Whether `f` has a model: invalid when it has, valid when not.
     Answer refute(const z3::expr& f, z3::model* model) {
+        check_stop();
         ++questions;
         if (deadline) {
             const auto left =
