@@ -221,10 +221,15 @@ Comparison compare_each_string(const ComparePlan& plan) {
         std::string text(length, plan.alphabet.empty() ? '\0' : plan.alphabet[0]);
         do {
             const Verdict a = run_to_verdict(plan.reference, text, plan.max_steps);
-            Progress description = start_progress(plan.description, text);
-            description.ask_prover = false;  // asked where it may matter, as above
-            Verdict b = advance_to_end(plan.description, description, plan.max_steps);
-            if (proof_may_matter(a, b) && prove_by_closed_set(plan.description, description)) b = Verdict::loop;
+            Verdict b;
+            if (const std::optional<Run> run = run_unwatched(plan.description, text, plan.max_steps)) {
+                b = verdict_of(*run);
+            } else {
+                Progress description = start_progress(plan.description, text);
+                description.ask_prover = false;  // asked where it may matter, as above
+                b = advance_to_end(plan.description, description, plan.max_steps);
+                if (proof_may_matter(a, b) && prove_by_closed_set(plan.description, description)) b = Verdict::loop;
+            }
             count(tally, text, 0, 1, a, b);
             if (differ(a, b)) {
                 list(tally, text);

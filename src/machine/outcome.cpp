@@ -189,7 +189,24 @@ std::optional<Verdict> advance(const Machine& machine, Progress& progress, uint6
     return advance_piece(machine, progress, max_steps, stop_after_read, pause_at);
 }
 
+// A machine without a cycle of moves that read nothing halts on every
+// string (or reaches the bound first), so its runs need no watch; setting
+// one up was most of the cost of a short run.
+std::optional<Run> run_unwatched(const Machine& machine, std::string_view input, uint64_t max_steps) {
+    if (!machine.selection.built || machine.selection.may_loop) return std::nullopt;
+    Run run{{machine.start_state, input, 0, 0}, false, false, 0};
+    continue_selected(machine, run, max_steps, max_steps, false, nullptr);
+    return run;
+}
+
+Verdict verdict_of(const Run& run) {
+    if (!run.halted) return Verdict::unknown;
+    return run.accepted ? Verdict::accept : Verdict::reject;
+}
+
 Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t max_steps, bool ask_prover) {
+    if (const std::optional<Run> run = run_unwatched(machine, input, max_steps))
+        return {verdict_of(*run), *run, {}, {}};
     Progress progress = start_progress(machine, input);
     progress.ask_prover = ask_prover;
     const Verdict verdict = advance_to_end(machine, progress, max_steps);
@@ -205,6 +222,7 @@ Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t 
 }
 
 Verdict run_to_verdict(const Machine& machine, std::string_view input, uint64_t max_steps) {
+    if (const std::optional<Run> run = run_unwatched(machine, input, max_steps)) return verdict_of(*run);
     Progress progress = start_progress(machine, input);
     return advance_to_end(machine, progress, max_steps);
 }

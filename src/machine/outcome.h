@@ -38,6 +38,15 @@ Outcome run_to_outcome(const Machine& machine, std::string_view input, uint64_t 
 // The verdict alone, without looking for the earliest step of a loop.
 Verdict run_to_verdict(const Machine& machine, std::string_view input, uint64_t max_steps);
 
+// The run of `input` when the machine has no cycle of moves that read
+// nothing, so that every run halts or reaches the bound: by the tables, with
+// no loop watch to set up, which on short runs costs more than the run.
+// Nothing when the machine may loop (or its tables are not built).
+std::optional<Run> run_unwatched(const Machine& machine, std::string_view input, uint64_t max_steps);
+
+// accept or reject of a run that halted, else unknown.
+Verdict verdict_of(const Run& run);
+
 // A run in progress and its watch: it can be continued (advance), or copied
 // and each copy continued differently.
 struct Progress {

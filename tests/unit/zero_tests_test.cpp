@@ -116,11 +116,6 @@ Machine load(const char* description, Way way) {
     return std::move(loaded.machine);
 }
 
-Verdict verdict_of(const Run& run) {
-    if (!run.halted) return Verdict::unknown;
-    return run.accepted ? Verdict::accept : Verdict::reject;
-}
-
 void expect_run(const Machine& machine, const Run& run, const Case& want) {
     EXPECT_EQ(verdict_of(run), want.verdict);
     EXPECT_EQ(run.steps, want.steps);
