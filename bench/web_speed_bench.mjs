@@ -180,7 +180,7 @@ try {
     { name: 'equal_ab against itself, over "ab" up to length 21 (4,194,303 strings)', description: equalAb, reference: equalAb, alphabet: 'ab', length: 21 },
     { name: 'anbn against a variant of itself, over "ab" up to length 18 (524,287 strings)', description: variant, reference: anbn, alphabet: 'ab', length: 18 },
     { name: 'equal_ab against anbn, over "ab" up to length 21 (differs on "ba")', description: equalAb, reference: anbn, alphabet: 'ab', length: 21 },
-    { name: 'a machine that never halts against anbn, over "ab" up to length 21 (differs on the empty string)', description: NEVER_HALTS, reference: anbn, alphabet: 'ab', length: 21 },
+    { name: 'a machine that never halts against anbn, over "ab" up to length 21 (differs on the empty string; ctrsim-check proves the loop with Z3, which the page has not)', description: NEVER_HALTS, reference: anbn, alphabet: 'ab', length: 21 },
   ];
   const many = await pageWith(browser, server.url, null);
   const one = await pageWith(browser, server.url, 1);

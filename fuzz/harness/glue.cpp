@@ -371,7 +371,7 @@ void check_compare_below(const Machine& plain, std::string_view reference_text, 
     }
     want += ']';
     if (first) {
-        json_key(want, "length");
+        json_key(want, "difference_length");
         json_number(want, first->size());
         write_counterexample(want, reference.machine, plain, *first, max_steps);
     }

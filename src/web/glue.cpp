@@ -510,7 +510,7 @@ const char* web_compare_below(const char* reference_text, std::size_t reference_
     }
     out += ']';
     if (!found.differences.empty()) {
-        json_key(out, "length");
+        json_key(out, "difference_length");
         json_number(out, found.differences.front().size());
     }
     write_counterexample(out, *setup, found, steps);

@@ -120,6 +120,16 @@ const operations = {
     useDescription(engine, description);
     return json(engine, 'web_compare', reference, alphabet, maxLength, maxSteps);
   },
+  // A comparison shared among workers (shared-compare.js): its alphabet and
+  // strings, then the strings below each prefix (bytes).
+  comparePlan: (engine, { description, reference, alphabet, maxLength }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_compare_plan', reference, alphabet, maxLength);
+  },
+  compareBelow: (engine, { description, reference, alphabet, prefix, maxLength, maxSteps }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_compare_below', reference, alphabet, prefix, maxLength, maxSteps);
+  },
   // The reference's outcome on every string over `alphabet` (empty: the
   // symbols it reads) up to `maxLength`: an exercise's table.
   exerciseTable: (engine, { reference, alphabet, maxLength, maxSteps, maxStrings }) => {
