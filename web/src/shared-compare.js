@@ -61,6 +61,8 @@ export async function compareShared(worker, count, args) {
   const symbols = plan.symbols;
   if (count < 2 || symbols.length < 2 || plan.strings < SMALLEST_SHARED) return first.call('compare', args);
 
+  // The others start while the first compares the short strings.
+  for (let i = 1; i < count; ++i) worker(i);
   let k = 1;
   while (symbols.length ** k < TASKS_PER_WORKER * count && k < maxLength) ++k;
   let probe = k - 1;
