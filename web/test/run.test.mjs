@@ -18,7 +18,9 @@ const PADDED = ['(#, a, *, *) -> (#, =, =)', '(#, , =, *) -> (#d, +, =)', '(#d, 
   '(#back, , *, =) -> (#d, =, =)', ''].join('\n');
 
 test('a long run stays in the worker: the page answers, and an edit cancels it', async () => {
-  const page = await openPage(shared.browser, shared.server.url);
+  // A context of its own, so that the long machine it keeps is not the next page's.
+  const context = await shared.browser.createBrowserContext();
+  const page = await openPage(context, shared.server.url);
   await page.evaluate((text) => window.ctrsimPage.setText(text), PADDED);
   await quiet(page);
   await setControl(page, 'bound', 100000000, 'change');
@@ -51,7 +53,7 @@ test('a long run stays in the worker: the page answers, and an edit cancels it',
   assert.equal(await page.$eval('#verdict', (e) => e.textContent), '');
   assert.equal((await page.evaluate(() => window.ctrsimPage.status())).steps, null);
   assert.deepEqual(await page.problems(), []);
-  await page.close();
+  await context.close();
 });
 
 // Replaces the machine's text by typing it.

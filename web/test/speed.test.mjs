@@ -222,8 +222,6 @@ async function commandLine({ description, reference, length }) {
 }
 
 test('a comparison shared among workers answers as one worker and as ctrsim-check do', async () => {
-  const many = await pageWithCores(4);
-  const one = await pageWithCores(1);
   const all = exceptLonger({});
   // 131,071 strings: the strings up to length 10 are compared first on one
   // worker, then those below each prefix of 5 symbols on the first worker free.
@@ -237,31 +235,27 @@ test('a comparison shared among workers answers as one worker and as ctrsim-chec
     { why: 'the very last string', description: exceptLonger({ bbbbb: 15 }), reference: all, length: 16 },
     { why: 'a difference in the reference\'s place', description: all, reference: exceptLonger({ abab: 12 }), length: 15 },
   ];
-  for (const c of cases) {
-    const expected = await commandLine(c);
-    assert.equal(await compareOn(many, c), expected, c.why);
-    assert.equal(await compareOn(one, c), expected, c.why);
-  }
-  // The workers the browser offers, the one that takes every request among them.
-  assert.equal(await many.evaluate(() => window.__engines.started), 1 + 4);
-  assert.equal(await one.evaluate(() => window.__engines.started), 1 + 1);
-
+  const expected = [];
+  for (const c of cases) expected.push(await commandLine(c));
   // Strings the reference leaves undecided are counted as one worker counts
   // them: those that begin with "ba" and have 13 symbols or more.
-  await setControl(many, 'bound', 10000, 'change');
-  await setControl(one, 'bound', 10000, 'change');
   const loops = exceptLonger({ ba: 13 }, { forever: true });
   const undecided = 2 ** 11 + 2 ** 12 + 2 ** 13 + 2 ** 14;
   const words = `No difference on 131,071 strings over "ab" up to length 16, but ${undecided.toLocaleString('en')} undecided: ` +
     'the reference reaches the step bound on them.';
-  for (const page of [many, one]) {
+
+  // One page at a time: Firefox slows the timers of a page behind another.
+  for (const cores of [4, 1]) {
+    const page = await pageWithCores(cores);
+    for (const [i, c] of cases.entries()) assert.equal(await compareOn(page, c), expected[i], `${c.why}, ${cores} cores`);
+    await setControl(page, 'bound', 10000, 'change');
     assert.equal(await compareOn(page, { description: all, reference: loops, length: 16 }), words);
     assert.equal(await compareOn(page, { description: loops, reference: loops, length: 16 }), words);
+    // The workers the browser offers, the first of which takes every request.
+    assert.equal(await page.evaluate(() => window.__engines.started), 1 + cores);
+    assert.deepEqual(await page.problems(), []);
+    await page.closeContext();
   }
-  assert.deepEqual(await many.problems(), []);
-  assert.deepEqual(await one.problems(), []);
-  await many.closeContext();
-  await one.closeContext();
 });
 
 test('Cancel stops every worker of a shared comparison; the next one starts afresh', async () => {
