@@ -48,6 +48,12 @@ async function ctrsimCheck() {
 const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, , =, *) -> (#d, +, =)\n' +
   '(#d, , >, *) -> (#d2, -, +)\n(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n' +
   '(#back, , *, >) -> (#back, +, -)\n(#back, , *, =) -> (#d, =, =)\n';
+// The same with 1,100 moves that change nothing in each round of the pour:
+// a cycle longer than strides take, so every step is taken one at a time.
+const PADDED = ['(#, a, *, *) -> (#, =, =)', '(#, b, *, *) -> (#, =, =)', '(#, , =, *) -> (#d, +, =)', '(#d, , >, *) -> (#d2, -, +)',
+  '(#d2, , *, *) -> (#p1, =, +)', ...Array.from({ length: 1099 }, (_, i) => `(#p${i + 1}, , *, *) -> (#p${i + 2}, =, =)`),
+  '(#p1100, , *, *) -> (#d, =, =)', '(#d, , =, *) -> (#back, =, =)', '(#back, , *, >) -> (#back, +, -)',
+  '(#back, , *, =) -> (#d, =, =)', ''].join('\n');
 const BOUND = 100000000;
 
 // ctrsim-check with `args`, the whole process timed; its first line.
@@ -149,29 +155,32 @@ try {
     `${(os.totalmem() / 2 ** 30).toFixed(0)} GiB; /proc/loadavg at the start: ${loadBefore}`);
   console.log(`browser: ${await browser.version()} headless, navigator.hardwareConcurrency ${offered}; node ${process.version}; ${check}`);
 
-  await page.evaluate((text) => window.ctrsimPage.setText(text), NEVER_HALTS);
-  await quiet(page);
-  const ends = [];
-  const plays = [];
-  for (let i = 0; i < runs; ++i) {
-    await typeInput(page, '');
-    ends.push(await toTheEnd(page));
-    plays.push(await fastestPlay(page));
-  }
-  const native = [];
-  let nativeText = '';
-  for (let i = 0; i < runs; ++i) {
-    const result = await timedCheck(check, { 'm.ctr': NEVER_HALTS, 'tests.txt': 'reject ab\n' },
-      (p) => [p['m.ctr'], p['tests.txt'], '--max-steps', String(BOUND)]);
-    native.push(result.ms);
-    nativeText = result.text;
+  for (const [name, machine] of [['a machine that never halts', NEVER_HALTS], ['its padded twin, step by step', PADDED]]) {
+    await page.bringToFront();
+    await page.evaluate((text) => window.ctrsimPage.setText(text), machine);
+    await quiet(page);
+    const ends = [];
+    const plays = [];
+    for (let i = 0; i < runs; ++i) {
+      await typeInput(page, '');
+      ends.push(await toTheEnd(page));
+      if (machine === NEVER_HALTS) plays.push(await fastestPlay(page));
+    }
+    const native = [];
+    let nativeText = '';
+    for (let i = 0; i < runs; ++i) {
+      const result = await timedCheck(check, { 'm.ctr': machine, 'tests.txt': 'reject ab\n' },
+        (p) => [p['m.ctr'], p['tests.txt'], '--max-steps', String(BOUND)]);
+      native.push(result.ms);
+      nativeText = result.text;
+    }
+    console.log(`To the end, "ab" on ${name}, bound ${BOUND.toLocaleString('en')}: page median ${ms(median(ends.map((e) => e.ms)))}, ` +
+      `best ${ms(Math.min(...ends.map((e) => e.ms)))}; ctrsim-check median ${ms(median(native))}`);
+    console.log(`  page: ${ends[0].steps.toLocaleString('en')} steps, shows ${ends[0].shown}, ${ends[0].verdict}`);
+    console.log(`  ctrsim-check: ${nativeText}`);
+    if (plays.length) console.log(`playing that run from its start at the top speed: median ${Math.round(median(plays)).toLocaleString('en')} steps/s`);
   }
   await page.closeContext();
-  console.log(`To the end, "ab" on a machine that never halts, bound ${BOUND.toLocaleString('en')}: page median ${ms(median(ends.map((e) => e.ms)))}, ` +
-    `best ${ms(Math.min(...ends.map((e) => e.ms)))}; ctrsim-check median ${ms(median(native))}`);
-  console.log(`  page: ${ends[0].steps.toLocaleString('en')} steps, shows ${ends[0].shown}, ${ends[0].verdict}`);
-  console.log(`  ctrsim-check: ${nativeText}`);
-  console.log(`playing that run from its start at the top speed: median ${Math.round(median(plays)).toLocaleString('en')} steps/s`);
 
   const anbn = await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8');
   const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
@@ -189,6 +198,7 @@ try {
     const answers = {};
     for (let i = 0; i < runs; ++i) {
       for (const [side, page] of [['many', many], ['one', one]]) {
+        await page.bringToFront(); // Firefox slows the timers of a page behind another
         const result = await pageCompare(page, pair);
         times[side].push(result.ms);
         answers[side] = result.text.split('\n').slice(0, 3).join(' / ');
