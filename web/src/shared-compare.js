@@ -69,7 +69,8 @@ export async function compareShared(worker, count, args) {
   while (probe + 1 < maxLength && stringsUpTo(symbols.length, probe + 1) * PROBE_SHARE <= plan.strings) ++probe;
   const shorter = await first.call('compareBelow', { ...args, prefix: new Uint8Array(0), maxLength: probe });
   if (shorter.error) return shorter;
-  if (shorter.difference_length !== undefined || probe === maxLength) return answer(plan.alphabet, sum(shorter, 0, probe), shorter.difference_length !== undefined ? shorter : null);
+  // A difference among them is the first of all.
+  if (shorter.difference_length !== undefined) return answer(plan.alphabet, sum(shorter, 0, probe), shorter);
 
   const prefixes = stringsOf(symbols, k);
   const parts = new Array(prefixes.length);
