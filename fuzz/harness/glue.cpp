@@ -1,7 +1,9 @@
 // The page's glue, fuzzed natively (no Emscripten): the fuzzer's bytes give
 // a description (field 0), an input line (1), a tests file (2), a reference
 // (3), an alphabet (4) and a Graphviz layout (5), and in the header the step bound, the slice of
-// steps per call, and the longest string compared. Every answer must be
+// steps per call, and the longest string compared (the first three also
+// give the prefix of a comparison's share, as the page's workers take
+// them). Every answer must be
 // valid JSON and say what the native programs say on the same input:
 // ctrsim's load failure and cautions, trace and configurations, and
 // ctrsim-check's outcomes, grades and comparison. The page's quiet runs go
@@ -10,6 +12,7 @@
 // from every string run from the start.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,11 @@ const char* web_trace(double from, double to);
 const char* web_grade(const char* text, std::size_t size, double max_steps);
 const char* web_compare(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
                         std::size_t alphabet_size, double max_length, double max_steps);
+const char* web_compare_plan(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
+                             std::size_t alphabet_size, double max_length);
+const char* web_compare_below(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
+                              std::size_t alphabet_size, const char* prefix, std::size_t prefix_size, double max_length,
+                              double max_steps);
 const char* web_table(const char* alphabet_text, std::size_t alphabet_size, double max_length, double max_steps,
                       double max_strings);
 const char* web_outcome(const char* input, std::size_t size, double max_steps);
@@ -247,6 +255,17 @@ void check_grade(const Machine& plain, std::string_view tests, uint64_t max_step
     expect_answer("web_grade", got, want + "}");
 }
 
+// A difference and both machines' verdicts on it, as the comparisons give them.
+void write_counterexample(std::string& want, const Machine& reference, const Machine& plain, const std::string& text,
+                          uint64_t max_steps) {
+    json_key(want, "counterexample");
+    json_string(want, text);
+    json_key(want, "reference");
+    json_string(want, verdict_text(reference, run_to_outcome(reference, text, max_steps), max_steps));
+    json_key(want, "machine");
+    json_string(want, verdict_text(plain, run_to_outcome(plain, text, max_steps), max_steps));
+}
+
 void check_compare(const Machine& plain, std::string_view reference_text, std::string_view alphabet_bytes,
                    std::size_t length, uint64_t max_steps) {
     const Loaded reference = load(reference_text, nullptr);
@@ -274,17 +293,94 @@ void check_compare(const Machine& plain, std::string_view reference_text, std::s
     json_number(want, found.undecided);
     json_key(want, "same");
     want += found.differences.empty() ? "true" : "false";
-    if (!found.differences.empty()) {
-        const std::string& text = found.differences.front();
-        json_key(want, "counterexample");
-        json_string(want, text);
-        json_key(want, "reference");
-        json_string(want,
-                    verdict_text(reference.machine, run_to_outcome(reference.machine, text, max_steps), max_steps));
-        json_key(want, "machine");
-        json_string(want, verdict_text(plain, run_to_outcome(plain, text, max_steps), max_steps));
-    }
+    if (!found.differences.empty())
+        write_counterexample(want, reference.machine, plain, found.differences.front(), max_steps);
     expect_answer("web_compare", got, want + "}");
+}
+
+// The comparison below one prefix, as the page's workers share one out: the
+// strings that begin with it, in length-then-byte order, each run from the
+// start, up to the first difference; totals by length, none below the
+// prefix's length. The plan of the comparison beside it: the alphabet, its
+// bytes and the number of strings.
+struct PrefixShape {
+    unsigned length, symbols;
+};
+
+void check_compare_below(const Machine& plain, std::string_view reference_text, std::string_view alphabet_bytes,
+                         PrefixShape prefix_shape, std::size_t length, uint64_t max_steps) {
+    const Loaded reference = load(reference_text, nullptr);
+    if (reference.failure) return;  // refused as web_compare refuses it (check_compare)
+    const std::string alphabet =
+        sorted_symbols(!alphabet_bytes.empty() ? std::string(alphabet_bytes)
+                                               : machine_symbols(reference.machine) + machine_symbols(plain));
+    uint64_t strings = 0;
+    while (!count_strings(alphabet.size(), length, strings) || strings > most_strings) --length;
+    std::string want = "{";
+    json_key(want, "alphabet");
+    json_string(want, alphabet);
+    json_key(want, "symbols");
+    want += '[';
+    for (const char symbol : alphabet) {
+        json_separate(want);
+        json_number(want, static_cast<unsigned char>(symbol));
+    }
+    want += ']';
+    json_key(want, "strings");
+    json_number(want, strings);
+    expect_answer(
+        "web_compare_plan",
+        json_answer("web_compare_plan", web_compare_plan(reference_text.data(), reference_text.size(),
+                                                         alphabet_bytes.data(), alphabet_bytes.size(), double(length))),
+        want + "}");
+
+    // A prefix of the alphabet's symbols, up to one longer than the strings:
+    // its length and its symbols from the header's numbers.
+    std::string prefix;
+    if (!alphabet.empty())
+        for (std::size_t i = 0; i < prefix_shape.length % (length + 2); ++i)
+            prefix += alphabet[(prefix_shape.symbols + i * (prefix_shape.symbols >> 8 | 1)) % alphabet.size()];
+    std::vector<uint64_t> compared(length + 1), undecided(length + 1);
+    std::optional<std::string> first;
+    std::vector<std::string> level{prefix};
+    for (std::size_t n = prefix.size(); n <= length && !first; ++n) {
+        for (const std::string& text : level) {
+            const Verdict a = run_to_verdict(reference.machine, text, max_steps);
+            ++compared[n];
+            undecided[n] += a == Verdict::unknown;
+            if (differ(a, run_to_verdict(plain, text, max_steps))) {
+                first = text;
+                break;
+            }
+        }
+        std::vector<std::string> longer;
+        for (const std::string& text : level)
+            for (const char symbol : alphabet) longer.push_back(text + symbol);
+        level = std::move(longer);
+    }
+    want = "{";
+    json_key(want, "lengths");
+    want += '[';
+    for (std::size_t n = 0; n <= (first ? first->size() : length); ++n) {
+        json_separate(want);
+        want += '[';
+        json_number(want, compared[n]);
+        want += ',';
+        json_number(want, undecided[n]);
+        want += ']';
+    }
+    want += ']';
+    if (first) {
+        json_key(want, "difference_length");
+        json_number(want, first->size());
+        write_counterexample(want, reference.machine, plain, *first, max_steps);
+    }
+    expect_answer(
+        "web_compare_below",
+        json_answer("web_compare_below", web_compare_below(reference_text.data(), reference_text.size(),
+                                                           alphabet_bytes.data(), alphabet_bytes.size(), prefix.data(),
+                                                           prefix.size(), double(length), double(max_steps))),
+        want + "}");
 }
 
 // One string's outcome, as the exercise links ask for it.
@@ -352,6 +448,8 @@ int main(int argc, char** argv) {
     check_run(plain.machine, line, max_steps, slice);
     check_grade(plain.machine, in.field(2), max_steps);
     check_compare(plain.machine, in.field(3), in.field(4).substr(0, 3), length, max_steps);
+    check_compare_below(plain.machine, in.field(3), in.field(4).substr(0, 3),
+                        {in.byte(2), in.byte(0) | in.byte(1) << 8}, length, max_steps);
     check_outcome(plain.machine, line, max_steps);
     check_table(plain.machine, in.field(4).substr(0, 3), length, max_steps);
     // A layout of Graphviz's plain output, as the page hands it in.

@@ -142,6 +142,46 @@ void count_subtree(Walk& walk, std::size_t depth, Verdict a, Verdict b) {
     }
 }
 
+void visit(Walk& walk, const Side (&node)[2], std::size_t depth);
+
+// Whatever follows, every string below the node has the same verdicts: the
+// reference reached the bound, or both runs ended.
+bool settled(const Side (&node)[2]) {
+    return node[0].decided == Verdict::unknown || (node[0].decided && node[1].decided);
+}
+
+// Moves `next`, a copy of a node of length `depth`, down to its child by the
+// symbol walk.buffer[depth].
+void read_symbol(Walk& walk, Side (&next)[2], std::size_t depth) {
+    const ComparePlan& plan = walk.tally.plan;
+    const bool description_decided = next[1].decided.has_value();
+    for (Side& side : next) {
+        if (side.decided) continue;
+        side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
+        side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
+    }
+    // The description reached its bound here: the same run for every
+    // string below, tried once for all of them.
+    if (!description_decided && next[1].decided == Verdict::unknown &&
+        proof_may_matter(next[0].decided.value_or(Verdict::loop), Verdict::unknown) &&
+        prove_by_closed_set(*next[1].machine, next[1].progress))
+        next[1].decided = Verdict::loop;
+}
+
+// Counts every string below a node of length `depth`, the node's own
+// included: at once where they are settled, else by visiting them.
+void enter(Walk& walk, const Side (&node)[2], std::size_t depth) {
+    // Below a prefix on which the reference reached the bound every string
+    // is undecided; the description's bound decides nothing alone, as the
+    // reference may still decide the strings below.
+    if (node[0].decided == Verdict::unknown)
+        count_subtree(walk, depth, Verdict::unknown, Verdict::unknown);
+    else if (settled(node))
+        count_subtree(walk, depth, *node[0].decided, *node[1].decided);
+    else
+        visit(walk, node, depth);
+}
+
 void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
     Tally& tally = walk.tally;
     const ComparePlan& plan = tally.plan;
@@ -164,28 +204,8 @@ void visit(Walk& walk, const Side (&node)[2], std::size_t depth) {
         if (depth + 1 >= tally.cut) return;
         walk.buffer[depth] = symbol;
         Side next[2] = {node[0], node[1]};
-        const bool description_decided = next[1].decided.has_value();
-        for (Side& side : next) {
-            if (side.decided) continue;
-            side.progress.run.end.unread = std::string_view(walk.buffer.data() + depth, 1);
-            side.decided = advance(*side.machine, side.progress, plan.max_steps, true);
-        }
-        // The description reached its bound here: the same run for every
-        // string below, tried once for all of them.
-        if (!description_decided && next[1].decided == Verdict::unknown &&
-            proof_may_matter(next[0].decided.value_or(Verdict::loop), Verdict::unknown) &&
-            prove_by_closed_set(*next[1].machine, next[1].progress))
-            next[1].decided = Verdict::loop;
-        // Below a prefix on which the reference reached the bound every
-        // string is undecided; the description's bound decides nothing
-        // alone, as the reference may still decide the strings below.
-        if (next[0].decided == Verdict::unknown) {
-            count_subtree(walk, depth + 1, Verdict::unknown, Verdict::unknown);
-        } else if (next[0].decided && next[1].decided) {
-            count_subtree(walk, depth + 1, *next[0].decided, *next[1].decided);
-        } else {
-            visit(walk, next, depth + 1);
-        }
+        read_symbol(walk, next, depth);
+        enter(walk, next, depth + 1);
     }
 }
 
@@ -203,16 +223,28 @@ bool count_strings(std::size_t symbols, std::size_t max_length, uint64_t& count)
     return true;
 }
 
-Comparison compare_sharing_prefixes(const ComparePlan& plan) {
-    Walk walk{Tally(plan), std::string(plan.max_length + 1, '\0'), {1}};
+Comparison compare_below(const ComparePlan& plan, std::string_view prefix) {
+    Walk walk{Tally(plan), std::string(std::max(plan.max_length, prefix.size()) + 1, '\0'), {1}};
     for (std::size_t i = 1; i <= plan.max_length; ++i) walk.power.push_back(walk.power.back() * plan.alphabet.size());
     const std::string_view start(walk.buffer.data(), 0);
-    Side root[2] = {{&plan.reference, start_progress(plan.reference, start), std::nullopt},
+    Side node[2] = {{&plan.reference, start_progress(plan.reference, start), std::nullopt},
                     {&plan.description, start_progress(plan.description, start), std::nullopt}};
-    root[1].progress.ask_prover = false;  // asked where it may matter (proof_may_matter)
-    visit(walk, root, 0);
+    node[1].progress.ask_prover = false;  // asked where it may matter (proof_may_matter)
+    // Down to the prefix, counting nothing on the way: the runs of the
+    // prefix's own prefixes belong to shorter strings.
+    for (std::size_t depth = 0; depth < prefix.size(); ++depth) {
+        walk.buffer[depth] = prefix[depth];
+        if (settled(node)) continue;
+        Side next[2] = {node[0], node[1]};
+        read_symbol(walk, next, depth);
+        node[0] = std::move(next[0]);
+        node[1] = std::move(next[1]);
+    }
+    if (prefix.size() <= plan.max_length) enter(walk, node, prefix.size());
     return finish(walk.tally);
 }
+
+Comparison compare_sharing_prefixes(const ComparePlan& plan) { return compare_below(plan, {}); }
 
 Comparison compare_each_string(const ComparePlan& plan) {
     Tally tally(plan);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine.h"
@@ -69,6 +70,15 @@ bool count_strings(std::size_t symbols, std::size_t max_length, uint64_t& count)
 // below a prefix on which a run halts, loops or reaches the bound before
 // reading the prefix's last symbol.
 Comparison compare_sharing_prefixes(const ComparePlan& plan);
+
+// The same for the strings that begin with `prefix`, of its length up to
+// plan.max_length, with their runs shared below it: their totals by length,
+// zero below the prefix's length, and their first difference. The strings
+// of one length below prefixes of one length come in the prefixes' byte
+// order, so comparisons below every prefix of a length k and one of the
+// strings shorter than k make up compare_sharing_prefixes: the page splits
+// its enumeration among workers so.
+Comparison compare_below(const ComparePlan& plan, std::string_view prefix);
 
 // Runs every string from the start: the plain enumeration, for checking and
 // timing the other one.

@@ -375,48 +375,145 @@ const char* web_grade_slice(const char* text, std::size_t size, double max_steps
     return grade(bytes(text, size), whole(max_steps), whole(first), whole(count), true);
 }
 
+}  // extern "C"
+
+namespace {
+
+// What a comparison of the description last analysed needs beside it: the
+// reference loaded with its selection tables, the alphabet (the symbols of
+// both machines when none is given) and the number of strings; or the
+// answer that refuses it.
+struct CompareSetup {
+    Loaded reference;
+    std::string alphabet;
+    uint64_t strings = 0;
+    std::string refusal;
+};
+
+std::unique_ptr<CompareSetup> set_up_compare(std::string_view reference_text, std::string_view alphabet_text,
+                                             std::size_t length) {
+    auto setup = std::make_unique<CompareSetup>();
+    if (!current || current->loaded.failure) {
+        setup->refusal = error_answer("the machine does not load");
+        return setup;
+    }
+    std::string ignored;
+    Output sink = string_output(ignored);
+    setup->reference = load_from_bytes(reference_text, {&sink, &sink, false});
+    if (setup->reference.failure) {
+        setup->refusal = error_answer("The reference machine does not load: " + setup->reference.failure->message);
+        return setup;
+    }
+    selected(setup->reference.machine);
+    const Machine& description = selected(current->loaded.machine);
+    setup->alphabet = sorted_symbols(!alphabet_text.empty()
+                                         ? std::string(alphabet_text)
+                                         : machine_symbols(setup->reference.machine) + machine_symbols(description));
+    if (length > max_page_input || !count_strings(setup->alphabet.size(), length, setup->strings))
+        setup->refusal = error_answer("too many strings up to length " + std::to_string(length) + " to compare");
+    return setup;
+}
+
+// The first difference found, with both machines' verdicts on it.
+void write_counterexample(std::string& out, const CompareSetup& setup, const Comparison& found, uint64_t steps) {
+    if (found.differences.empty()) return;
+    const Machine& description = current->loaded.machine;
+    const Machine& reference = setup.reference.machine;
+    const std::string& text = found.differences.front();
+    json_key(out, "counterexample");
+    json_string(out, text);
+    json_key(out, "reference");
+    json_string(out, verdict_text(reference, run_to_outcome(reference, text, steps), steps));
+    json_key(out, "machine");
+    json_string(out, verdict_text(description, run_to_outcome(description, text, steps), steps));
+}
+
+ComparePlan plan_of(const CompareSetup& setup, std::size_t length, uint64_t steps) {
+    return {setup.reference.machine, current->loaded.machine, setup.alphabet, length, steps, false, 1};
+}
+
+}  // namespace
+
+extern "C" {
+
 // Compares the description last analysed with `reference` on every string
 // over `alphabet` (empty: the symbols of both machines) up to `max_length`
 // symbols, and answers with the first string, in length-then-byte order, on
 // which their outcomes differ.
 const char* web_compare(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
                         std::size_t alphabet_size, double max_length, double max_steps) {
-    if (!current || current->loaded.failure) return give(error_answer("the machine does not load"));
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded reference = load_from_bytes(bytes(reference_text, reference_size), {&sink, &sink, false});
-    if (reference.failure)
-        return give(error_answer("The reference machine does not load: " + reference.failure->message));
-    selected(reference.machine);
-    const Machine& description = selected(current->loaded.machine);
-    const std::string alphabet =
-        sorted_symbols(alphabet_size > 0 ? std::string(alphabet_text, alphabet_size)
-                                         : machine_symbols(reference.machine) + machine_symbols(description));
     const std::size_t length = static_cast<std::size_t>(whole(max_length));
-    uint64_t strings = 0;
-    if (length > max_page_input || !count_strings(alphabet.size(), length, strings))
-        return give(error_answer("too many strings up to length " + std::to_string(length) + " to compare"));
+    const auto setup =
+        set_up_compare(bytes(reference_text, reference_size), bytes(alphabet_text, alphabet_size), length);
+    if (!setup->refusal.empty()) return give(setup->refusal);
     const uint64_t steps = whole(max_steps);
-    const Comparison found =
-        compare_sharing_prefixes({reference.machine, description, alphabet, length, steps, false, 1});
+    const Comparison found = compare_sharing_prefixes(plan_of(*setup, length, steps));
     std::string out = "{";
     json_key(out, "alphabet");
-    json_string(out, alphabet);
+    json_string(out, setup->alphabet);
     json_key(out, "strings");
     json_number(out, found.strings);
     json_key(out, "undecided");
     json_number(out, found.undecided);
     json_key(out, "same");
     out += found.differences.empty() ? "true" : "false";
-    if (!found.differences.empty()) {
-        const std::string& text = found.differences.front();
-        json_key(out, "counterexample");
-        json_string(out, text);
-        json_key(out, "reference");
-        json_string(out, verdict_text(reference.machine, run_to_outcome(reference.machine, text, steps), steps));
-        json_key(out, "machine");
-        json_string(out, verdict_text(description, run_to_outcome(description, text, steps), steps));
+    write_counterexample(out, *setup, found, steps);
+    return give(out + "}");
+}
+
+// What the page needs to share a comparison among workers, or the answer
+// that web_compare would give to refuse it: the alphabet, its bytes as
+// numbers, and the number of strings up to `max_length`.
+const char* web_compare_plan(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
+                             std::size_t alphabet_size, double max_length) {
+    const auto setup = set_up_compare(bytes(reference_text, reference_size), bytes(alphabet_text, alphabet_size),
+                                      static_cast<std::size_t>(whole(max_length)));
+    if (!setup->refusal.empty()) return give(setup->refusal);
+    std::string out = "{";
+    json_key(out, "alphabet");
+    json_string(out, setup->alphabet);
+    json_key(out, "symbols");
+    out += '[';
+    for (const char symbol : setup->alphabet) {
+        json_separate(out);
+        json_number(out, static_cast<unsigned char>(symbol));
     }
+    out += ']';
+    json_key(out, "strings");
+    json_number(out, setup->strings);
+    return give(out + "}");
+}
+
+// The comparison of web_compare restricted to the strings that begin with
+// `prefix` (compare_below): "lengths", for each length from 0 to the last
+// compared, the strings compared and those undecided; and the first
+// difference, with its length, when there is one.
+const char* web_compare_below(const char* reference_text, std::size_t reference_size, const char* alphabet_text,
+                              std::size_t alphabet_size, const char* prefix, std::size_t prefix_size, double max_length,
+                              double max_steps) {
+    const std::size_t length = static_cast<std::size_t>(whole(max_length));
+    const auto setup =
+        set_up_compare(bytes(reference_text, reference_size), bytes(alphabet_text, alphabet_size), length);
+    if (!setup->refusal.empty()) return give(setup->refusal);
+    const uint64_t steps = whole(max_steps);
+    const Comparison found = compare_below(plan_of(*setup, length, steps), bytes(prefix, prefix_size));
+    std::string out = "{";
+    json_key(out, "lengths");
+    out += '[';
+    for (const LengthTotals& totals : found.lengths) {
+        json_separate(out);
+        out += '[';
+        json_number(out, totals.strings);
+        out += ',';
+        json_number(out, totals.undecided);
+        out += ']';
+    }
+    out += ']';
+    if (!found.differences.empty()) {
+        json_key(out, "difference_length");
+        json_number(out, found.differences.front().size());
+    }
+    write_counterexample(out, *setup, found, steps);
     return give(out + "}");
 }
 

@@ -38,12 +38,24 @@ function call(engine, name, ...args) {
 const json = (engine, name, ...args) => JSON.parse(decoder.decode(call(engine, name, ...args)));
 const text = (engine, name, ...args) => decoder.decode(call(engine, name, ...args));
 
-const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+// A turn of the worker's event loop, so that the messages that came in
+// meanwhile are read: a message to itself, without the clamp of 4 ms that
+// setTimeout puts on nested calls.
+const channel = new MessageChannel();
+const turns = [];
+channel.port1.onmessage = () => turns.shift()();
+const pause = () => new Promise((resolve) => {
+  turns.push(resolve);
+  channel.port2.postMessage(null);
+});
 
-// Steps per slice of a run. Between slices the worker reads its messages, so
-// other requests (a lint on a keystroke) are answered during a long run, and
-// a newer run or a cancel ends it.
+// A run goes in slices of at most SLICE steps, and between turns of the
+// event loop for about BUSY_MS: a run taken by strides gets through 10^8
+// steps in a few slices, and one taken step by step still reads its
+// messages often, so that other requests (a lint on a keystroke) are
+// answered during a long run, and a newer run or a cancel ends it.
 const SLICE = 1 << 18;
+const BUSY_MS = 20;
 let runs = 0; // number of the newest run
 
 // Runs, grading and comparisons name the description they are for; the
@@ -61,9 +73,13 @@ async function run(engine, { description, input, maxSteps }, report) {
   const started = json(engine, 'web_run_start', input, maxSteps);
   if (started.error) return started;
   for (;;) {
-    const progress = json(engine, 'web_run_more', SLICE);
-    if (progress.error) return progress;
-    if (progress.done) return json(engine, 'web_run_result');
+    const turn = performance.now();
+    let progress;
+    do {
+      progress = json(engine, 'web_run_more', SLICE);
+      if (progress.error) return progress;
+      if (progress.done) return json(engine, 'web_run_result');
+    } while (performance.now() - turn < BUSY_MS);
     report(progress);
     await pause();
     if (runs !== mine) return { cancelled: true };
@@ -103,6 +119,16 @@ const operations = {
   compare: (engine, { description, reference, alphabet, maxLength, maxSteps }) => {
     useDescription(engine, description);
     return json(engine, 'web_compare', reference, alphabet, maxLength, maxSteps);
+  },
+  // A comparison shared among workers (shared-compare.js): its alphabet and
+  // strings, then the strings below each prefix (bytes).
+  comparePlan: (engine, { description, reference, alphabet, maxLength }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_compare_plan', reference, alphabet, maxLength);
+  },
+  compareBelow: (engine, { description, reference, alphabet, prefix, maxLength, maxSteps }) => {
+    useDescription(engine, description);
+    return json(engine, 'web_compare_below', reference, alphabet, prefix, maxLength, maxSteps);
   },
   // The reference's outcome on every string over `alphabet` (empty: the
   // symbols it reads) up to `maxLength`: an exercise's table.

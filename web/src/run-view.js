@@ -7,8 +7,10 @@ import { count, number, withNumbers } from './words.js';
 const $ = (id) => document.getElementById(id);
 const PIECE = 128; // ctrsim reads a line in pieces of this many bytes
 
-// Steps per second for each position of the speed control.
-const SPEEDS = [1, 2, 4, 8, 15, 30, 60, 120, 250, 500, 1000, 5000, 20000];
+// Steps per second for each position of the speed control. The fastest
+// pass over most steps: each showing asks the core for the step reached,
+// made again from its nearest kept configuration, strides and all.
+const SPEEDS = [1, 2, 4, 8, 15, 30, 60, 120, 250, 500, 1000, 5000, 20000, 100000, 1000000];
 // Trace lines kept on screen; Copy takes the whole trace all the same.
 export const TRACE_WINDOW = 500;
 

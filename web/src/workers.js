@@ -1,4 +1,5 @@
 // Starting the page's workers, and talking to them by request and answer.
+import { compareShared } from './shared-compare.js';
 
 let inlineSources = null;
 
@@ -66,24 +67,49 @@ export function connect(worker) {
   };
 }
 
-// A worker for long requests that a Cancel ends: cancelling stops the
-// worker, failing its requests, and the next request starts a new one.
+// At most this many workers share a comparison.
+const MOST_WORKERS = 8;
+
+// Workers for long requests that a Cancel ends: cancelling stops them,
+// failing their requests, and the next request starts afresh. The first
+// takes every request; a comparison is shared among as many as the browser
+// offers cores (navigator.hardwareConcurrency, at most MOST_WORKERS), the
+// others started when a comparison is first shared and kept until a Cancel.
 export function restartable(name) {
-  let current = null;
-  let worker = null;
+  let workers = []; // promises of [worker, connection]
+  let generation = 0; // the number of cancels so far
+  function worker(i) {
+    while (workers.length <= i) {
+      const mine = generation;
+      const started = startWorker(name).then((w) => {
+        if (mine !== generation) {
+          w.terminate();
+          throw new Error('cancelled');
+        }
+        return [w, connect(w)];
+      });
+      started.catch(() => {}); // a cancel while starting fails the request, not the page
+      workers.push(started);
+    }
+    return workers[i].then(([, connection]) => connection);
+  }
   return {
     async call(op, args = {}, onProgress = null) {
-      if (!current) {
-        worker = await startWorker(name);
-        current = connect(worker);
+      if (op === 'compare') {
+        const count = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, MOST_WORKERS));
+        return compareShared(worker, count, args);
       }
-      return current.call(op, args, onProgress);
+      return (await worker(0)).call(op, args, onProgress);
     },
     cancel() {
-      worker?.terminate();
-      current?.fail(new Error('cancelled'));
-      worker = null;
-      current = null;
+      ++generation;
+      for (const started of workers) {
+        started.then(([w, connection]) => {
+          w.terminate();
+          connection.fail(new Error('cancelled'));
+        }, () => {});
+      }
+      workers = [];
     },
   };
 }

@@ -4,16 +4,26 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  usePage, openPage, settled, traceText, typeInput, chooseExample, setControl, editorEnd, inFirefox,
+  usePage, openPage, settled, traceText, typeInput, chooseExample, setControl, editorEnd, inFirefox, quiet,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
 
+// Doubles c1 for ever, with 1,100 moves that change nothing in each round
+// of the pour: a cycle longer than strides take, so that every step of its
+// runs is taken one at a time.
+const PADDED = ['(#, a, *, *) -> (#, =, =)', '(#, , =, *) -> (#d, +, =)', '(#d, , >, *) -> (#d2, -, +)',
+  '(#d2, , *, *) -> (#p1, =, +)', ...Array.from({ length: 1099 }, (_, i) => `(#p${i + 1}, , *, *) -> (#p${i + 2}, =, =)`),
+  '(#p1100, , *, *) -> (#d, =, =)', '(#d, , =, *) -> (#back, =, =)', '(#back, , *, >) -> (#back, +, -)',
+  '(#back, , *, =) -> (#d, =, =)', ''].join('\n');
+
 test('a long run stays in the worker: the page answers, and an edit cancels it', async () => {
-  const page = await openPage(shared.browser, shared.server.url);
-  await chooseExample(page, 'doubling');
+  // A context of its own, so that the long machine it keeps is not the next page's.
+  const context = await shared.browser.createBrowserContext();
+  const page = await openPage(context, shared.server.url);
+  await page.evaluate((text) => window.ctrsimPage.setText(text), PADDED);
+  await quiet(page);
   await setControl(page, 'bound', 100000000, 'change');
-  // c1 doubles 26 times: far more than 10^8 steps.
   await typeInput(page, 'a'.repeat(26));
   await page.click('#end');
   await page.waitForFunction(() => document.getElementById('verdict').textContent.startsWith('Running'));
@@ -43,7 +53,7 @@ test('a long run stays in the worker: the page answers, and an edit cancels it',
   assert.equal(await page.$eval('#verdict', (e) => e.textContent), '');
   assert.equal((await page.evaluate(() => window.ctrsimPage.status())).steps, null);
   assert.deepEqual(await page.problems(), []);
-  await page.close();
+  await context.close();
 });
 
 // Replaces the machine's text by typing it.

@@ -30,6 +30,13 @@ export async function nativeCtrsim() {
   throw new Error('no native ctrsim: set CTRSIM or run cmake --workflow --preset release');
 }
 
+// The native ctrsim-check: $CTRSIM_CHECK, else a build of the release or test preset.
+export async function nativeCtrsimCheck() {
+  const candidates = [process.env.CTRSIM_CHECK, path.join(root, 'build/release/ctrsim-check'), path.join(root, 'build/test/ctrsim-check')];
+  for (const candidate of candidates) if (candidate && (await exists(candidate))) return candidate;
+  throw new Error('no native ctrsim-check: set CTRSIM_CHECK or run cmake --workflow --preset release');
+}
+
 export function runCtrsim(program, description, stdin) {
   const done = spawnSync(program, [description], { input: stdin, maxBuffer: 1 << 28 });
   return { stdout: done.stdout, stderr: done.stderr, status: done.status };
