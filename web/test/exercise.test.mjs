@@ -112,7 +112,9 @@ test('an exercise link grades against the reference\'s outcomes and cannot show 
   // The teacher sees the size before copying.
   assert.equal(await teacher.$eval('#teach-result', (e) => e.textContent),
     `The link is ${url.length.toLocaleString('en')} characters long; it holds the statement, the machine in the editor, ` +
-    'the tests and the reference\'s outcomes on 511 strings over "ab" up to length 8, and no reference machine.');
+    'the tests and the reference\'s outcomes on 511 strings over "ab" up to length 8, and no reference machine. ' +
+    'Whoever opens it can read the outcome of every one of these strings (accepted, rejected, looping or undecided), ' +
+    'though not the reference\'s transitions. The reference decides each of them within 1,000,000 steps.');
   const { head, table, raw } = contents(url);
   assert.deepEqual(Object.keys(head).sort(), ['alphabet', 'description', 'input', 'maxLength', 'maxSteps', 'statement', 'tests']);
   assert.equal(head.description, start);

@@ -124,7 +124,8 @@ test('choosing an example keeps the student\'s machine one undo away, and under 
   await chooseExample(page, 'even_a');
   assert.match(await page.evaluate(() => window.ctrsimPage.text()), /^\/\/ /);
   assert.notEqual(await page.evaluate(() => window.ctrsimPage.text()), mine);
-  assert.match(await text(page, 'notice'), /Your machine is kept: Ctrl\+Z in the editor, or "your machine"/);
+  assert.equal(await text(page, 'notice'), 'Your machine, its input and its tests are kept: "your machine" in the ' +
+    'Example menu, or Ctrl+Z in the editor, brings all three back.');
   // Back by the menu...
   await page.select('#examples', 'mine');
   await quiet(page);
