@@ -7,6 +7,7 @@ import { createDiagram } from './diagram.js';
 import { setupExport } from './export.js';
 import { createRunView } from './run-view.js';
 import { createTestsView } from './tests-view.js';
+import { keepFocusVisible } from './focus-ring.js';
 import { startWorker, connect, restartable } from './workers.js';
 import {
   encodeState, decodeState, encodeExercise, decodeExercise, outcomeAt, packOutcomes, stringCount, linkKind, wholeLink,
@@ -118,6 +119,7 @@ function underlines(doc, diagnostics) {
 const place = (d) => (d.line === 0 ? 'The whole file' : `Line ${d.line}`);
 
 async function main() {
+  keepFocusVisible();
   const engine = connect(await startWorker('engine'));
   const checker = restartable('engine');
   const draw = connect(await startWorker('draw'));

@@ -66,7 +66,7 @@ export function createTestsView({ checker, prepare, description, reference, boun
     const started = performance.now();
     let far = '';
     const show = () => {
-      place.className = place.classList[0];
+      place.className = place.classList[0] ?? '';
       place.textContent = `${what}… ${far}${((performance.now() - started) / 1000).toFixed(1)} s`;
     };
     show();
