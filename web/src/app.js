@@ -315,7 +315,9 @@ async function main() {
   const flush = () => {
     if (keeping !== null) save();
   };
-  window.addEventListener('pagehide', flush);
+  // beforeunload as well: in Firefox, a save in pagehide alone was seen lost
+  // when the tab closed.
+  for (const event of ['beforeunload', 'pagehide']) window.addEventListener(event, flush);
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
   });
