@@ -87,7 +87,13 @@ async function initialState() {
     problem = `${what} cannot be read: ${error instanceof LinkError ? error.message : 'it is cut short or was changed'}.`;
   }
   if (kind !== null && kind !== 'm' && kind !== 'x') {
-    const shown = kind.length > 12 ? `${kind.slice(0, 12)}…` : kind;
+    let text = kind;
+    try {
+      text = decodeURIComponent(kind);
+    } catch {
+      // shown as it is in the address bar
+    }
+    const shown = text.length > 12 ? `${text.slice(0, 12)}…` : text;
     problem = `This link is not one of this page's: after "#" it holds "${shown}", where the page's links hold ` +
       '"m=" or "x=".';
   }

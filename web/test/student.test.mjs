@@ -116,29 +116,48 @@ test('a symbol written ε, eps or epsilon is answered with how to read nothing',
   await page.closeContext();
 });
 
-test('choosing an example keeps the student\'s machine one undo away, and under "your machine"', async () => {
+const yourWork = (page) => page.evaluate(() => ({
+  description: window.ctrsimPage.text(),
+  input: document.getElementById('input').value,
+  tests: document.getElementById('tests-text').value,
+}));
+
+test('choosing an example keeps the student\'s machine, input and tests, one undo away and under "your machine"', async () => {
   const page = await freshPage();
-  const mine = '// mine\n(#, a, *, *) -> (#q, +, =)\n';
-  await typeMachine(page, mine);
+  const mine = { description: '// mine\n(#, a, *, *) -> (#q, +, =)\n', input: 'aaa', tests: 'accept a\nreject b' };
+  await typeMachine(page, mine.description);
+  await typeInput(page, mine.input);
+  await page.type('#tests-text', mine.tests);
   assert.equal(await page.$eval('#examples', (e) => e.selectedOptions[0].textContent), 'your machine');
   await chooseExample(page, 'even_a');
-  assert.match(await page.evaluate(() => window.ctrsimPage.text()), /^\/\/ /);
-  assert.notEqual(await page.evaluate(() => window.ctrsimPage.text()), mine);
+  const example = await yourWork(page);
+  assert.match(example.description, /^\/\/ /);
+  assert.notEqual(example.description, mine.description);
+  assert.equal(example.tests, '');
   assert.equal(await text(page, 'notice'), 'Your machine, its input and its tests are kept: "your machine" in the ' +
     'Example menu, or Ctrl+Z in the editor, brings all three back.');
-  // Back by the menu...
+  // Back by the menu, even with the example's input changed meanwhile...
+  await typeInput(page, 'aa');
   await page.select('#examples', 'mine');
   await quiet(page);
-  assert.equal(await page.evaluate(() => window.ctrsimPage.text()), mine);
+  assert.deepEqual(await yourWork(page), mine);
   // ... and by one undo.
   await chooseExample(page, 'anbn');
+  assert.equal(await page.$eval('#tests-text', (e) => e.value), '');
   await editorEnd(page);
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyZ');
   await page.keyboard.up('Control');
   await quiet(page);
-  assert.equal(await page.evaluate(() => window.ctrsimPage.text()), mine);
+  assert.deepEqual(await yourWork(page), mine);
   assert.equal(await page.$eval('#examples', (e) => e.value), 'mine');
+  // And after a reload, from what the browser kept.
+  await chooseExample(page, 'even_a');
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.ready === 'true' && window.ctrsimPage.quiet());
+  await page.select('#examples', 'mine');
+  await quiet(page);
+  assert.deepEqual(await yourWork(page), mine);
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });
