@@ -159,6 +159,14 @@ export async function openPage(browser, url, { width = 1280, height = 900 } = {}
   return page;
 }
 
+// Where screenshots go: CTRSIM_SCREENSHOTS=docs puts the README's pictures
+// (`readme` true) into docs/; every other picture, and every one taken in
+// Firefox, goes to build/screenshots.
+export function screenshotFolder(readme) {
+  const others = path.resolve(root, 'build/screenshots');
+  return readme && !inFirefox ? path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots') : others;
+}
+
 // Waits until the page has answered every click and shows a run's step.
 export async function settled(page) {
   await page.waitForFunction(() => window.ctrsimPage.status().idle, { timeout: 60000, polling: 20 });
