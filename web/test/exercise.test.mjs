@@ -11,17 +11,12 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { mkdir } from 'node:fs/promises';
 import {
-  usePage, openPage, settled, chooseExample, typeInput, quiet, examplesDir, setControl, screenshotFolder, inFirefox,
+  usePage, openPage, freshPage, reloaded, settled, chooseExample, typeInput, quiet, examplesDir, setControl,
+  screenshotFolder, inFirefox,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
 
-async function freshPage(url = shared.server.url) {
-  const context = await shared.browser.createBrowserContext();
-  const page = await openPage(context, url);
-  page.closeContext = () => context.close();
-  return page;
-}
 
 // Reads its input, then doubles c1 for ever: no halt, and no loop proof.
 const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, , =, *) -> (#d, +, =)\n' +
@@ -31,7 +26,7 @@ const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, ,
 const finished = (id) => `!/^(Comparing…|Checking |Grading…|$)/.test(document.getElementById('${id}').textContent)`;
 
 test('a machine that never halts is compared to the end; a long comparison is cancelled while stepping goes on', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await page.evaluate((text) => window.ctrsimPage.setText(text), NEVER_HALTS);
   await quiet(page);
   await page.evaluate(async (file) => window.ctrsimPage.setReferenceText(file), await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8'));
@@ -72,7 +67,7 @@ test('a machine that never halts is compared to the end; a long comparison is ca
 });
 
 test('grading a long list reports how far it has come', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   const cases = Array.from({ length: 5000 }, (_, i) => `${i % 2 ? 'reject' : 'accept'} ${'a'.repeat(i % 40)}${'b'.repeat(i % 40)}`);
   await page.$eval('#tests-text', (e, text) => { e.value = text; }, cases.join('\n'));
@@ -99,7 +94,7 @@ function contents(url) {
 }
 
 test('an exercise link grades against the reference\'s outcomes and cannot show the reference', async () => {
-  const teacher = await freshPage();
+  const teacher = await freshPage(shared);
   const reference = await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8');
   const start = '// a^n b^n: your machine here\n(#, a, *, *) -> (#, =, =)\n';
   await teacher.evaluate((text) => window.ctrsimPage.setText(text), start);
@@ -131,7 +126,7 @@ test('an exercise link grades against the reference\'s outcomes and cannot show 
   for (const line of transitions) assert.ok(!inside.includes(line), line);
   await teacher.closeContext();
 
-  const student = await freshPage(url);
+  const student = await freshPage(shared, url);
   assert.equal(await student.$eval('#exercise', (e) => e.hidden), false);
   assert.equal(await student.$eval('#exercise-statement', (e) => e.textContent), 'Accept a^n b^n.');
   assert.equal(await student.$eval('#reference-part', (e) => e.hidden), true);
@@ -158,7 +153,7 @@ test('an exercise link grades against the reference\'s outcomes and cannot show 
 });
 
 test('an exercise whose table would be too large is refused, with the limit', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), await readFile(path.join(examplesDir, 'anbncn.ctr'), 'utf8'));
   await page.$eval('#teach-length', (e) => { e.value = '14'; });
@@ -191,7 +186,7 @@ async function makeLink(page) {
 }
 
 test('an exercise link is refused when its starting machine passes; the teacher is told what it reveals and leaves undecided', async () => {
-  const teacher = await freshPage();
+  const teacher = await freshPage(shared);
   await teacher.evaluate((text) => window.ctrsimPage.setReferenceText(text), SOMETIMES);
   await teacher.$eval('#teach-length', (e) => { e.value = '6'; });
   await setControl(teacher, 'bound', 10000, 'change');
@@ -228,7 +223,7 @@ test('an exercise link is refused when its starting machine passes; the teacher 
   await teacher.closeContext();
 
   // What the student sees of them.
-  const student = await freshPage(url);
+  const student = await freshPage(shared, url);
   await student.evaluate((text) => window.ctrsimPage.setText(text), SOMETIMES);
   await quiet(student);
   await student.click('#exercise-grade');
@@ -241,7 +236,7 @@ test('an exercise link is refused when its starting machine passes; the teacher 
 
 // A student's exercise made by the page: a^n b^n from a machine that reads a's.
 async function anbnExercise() {
-  const teacher = await freshPage();
+  const teacher = await freshPage(shared);
   await teacher.evaluate((text) => window.ctrsimPage.setText(text), '// a^n b^n: your machine here\n(#, a, *, *) -> (#, =, =)\n');
   await teacher.evaluate(async (text) => window.ctrsimPage.setReferenceText(text), await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8'));
   await teacher.type('#tests-text', 'accept aabb\nreject aab');
@@ -310,8 +305,7 @@ test('a student\'s machine, input and tests on an exercise come back after a rel
   const work = () => page.evaluate(() => [window.ctrsimPage.text(), document.getElementById('input').value,
     document.getElementById('tests-text').value]);
   const before = await work();
-  await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => document.body.dataset.ready === 'true' && window.ctrsimPage.quiet());
+  await reloaded(page);
   assert.deepEqual(await work(), before);
   assert.equal(await page.$eval('#notice', (e) => e.textContent),
     'Your last work on this exercise is back; Ctrl+Z in the editor gives the starting machine.');

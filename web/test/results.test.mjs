@@ -6,16 +6,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { usePage, openPage, settled, chooseExample, typeInput, quiet, setControl, examplesDir } from './support.mjs';
+import { usePage, freshPage, settled, chooseExample, typeInput, quiet, setControl, examplesDir } from './support.mjs';
 
 const shared = usePage({ open: false });
 
-async function freshPage(url = shared.server.url) {
-  const context = await shared.browser.createBrowserContext();
-  const page = await openPage(context, url);
-  page.closeContext = () => context.close();
-  return page;
-}
 
 const example = (name) => readFile(path.join(examplesDir, `${name}.ctr`), 'utf8');
 const finished = (id) => `!/^(Comparing…|Checking |Grading…|$)/.test(document.getElementById('${id}').textContent)`;
@@ -30,6 +24,17 @@ const stale = (what, again) => ({
 });
 const current = { note: '', dimmed: false };
 
+// Each [what, change, undo]: the change marks the result, naming `what`;
+// undone, the result is current again.
+async function eachChange(page, [note, result, again], changes) {
+  for (const [what, change, undo] of changes) {
+    await change();
+    assert.deepEqual(await staleness(page, note, result), stale(what, again), what);
+    await undo();
+    assert.deepEqual(await staleness(page, note, result), current, what);
+  }
+}
+
 async function setMachine(page, text) {
   await page.evaluate((t) => window.ctrsimPage.setText(t), text);
   await quiet(page);
@@ -43,7 +48,7 @@ async function setField(page, id, value) {
 }
 
 test('a grade made before the machine, the tests or the step bound changed says so until graded again', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   const anbn = await example('anbn');
   await page.type('#tests-text', 'accept aabb\nreject aab\naccept abab');
@@ -64,12 +69,7 @@ test('a grade made before the machine, the tests or the step bound changed says 
   ];
   await setMachine(page, anbn);
   assert.deepEqual(await staleness(page, 'grade-stale', 'grade-results'), current, 'the machine back as it was');
-  for (const [what, change, undo] of changes) {
-    await change();
-    assert.deepEqual(await staleness(page, 'grade-stale', 'grade-results'), stale(what, 'Grade'), what);
-    await undo();
-    assert.deepEqual(await staleness(page, 'grade-stale', 'grade-results'), current, what);
-  }
+  await eachChange(page, ['grade-stale', 'grade-results', 'Grade'], changes);
   // Two changes at once are both named; grading again makes it current.
   await setMachine(page, await example('equal_ab'));
   await setField(page, 'tests-text', 'accept ba');
@@ -83,7 +83,7 @@ test('a grade made before the machine, the tests or the step bound changed says 
 });
 
 test('a comparison made before the machine, the reference, the alphabet, the length or the bound changed says so', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   const anbn = await example('anbn');
   const equalAb = await example('equal_ab');
@@ -102,12 +102,7 @@ test('a comparison made before the machine, the reference, the alphabet, the len
     ['the length', () => setField(page, 'compare-length', '4'), () => setField(page, 'compare-length', '10')],
     ['the step bound', () => setControl(page, 'bound', 500, 'change'), () => setControl(page, 'bound', 1000000, 'change')],
   ];
-  for (const [what, change, undo] of changes) {
-    await change();
-    assert.deepEqual(await staleness(page, 'compare-stale', 'compare-result'), stale(what, 'Compare'), what);
-    await undo();
-    assert.deepEqual(await staleness(page, 'compare-stale', 'compare-result'), current, what);
-  }
+  await eachChange(page, ['compare-stale', 'compare-result', 'Compare'], changes);
   // The trial: the machine replaced by equal_ab, then compared again.
   await setMachine(page, equalAb);
   await page.click('#compare');
@@ -119,7 +114,7 @@ test('a comparison made before the machine, the reference, the alphabet, the len
 });
 
 test('an exercise\'s check made before the machine changed says so', async () => {
-  const teacher = await freshPage();
+  const teacher = await freshPage(shared);
   await setMachine(teacher, '(#, a, *, *) -> (#, =, =)\n');
   await teacher.evaluate((t) => window.ctrsimPage.setReferenceText(t), await example('anbn'));
   await teacher.$eval('#teach-length', (e) => { e.value = '6'; });
@@ -128,7 +123,7 @@ test('an exercise\'s check made before the machine changed says so', async () =>
   const url = await teacher.$eval('#teach-link', (e) => e.value);
   await teacher.closeContext();
 
-  const student = await freshPage(url);
+  const student = await freshPage(shared, url);
   await student.click('#exercise-grade');
   await student.waitForFunction(finished('exercise-result'));
   assert.match(await student.$eval('#exercise-result', (e) => e.textContent), /^Shortest counterexample over "ab" up to length 6: "a"/);
@@ -148,7 +143,7 @@ test('an exercise\'s check made before the machine changed says so', async () =>
 });
 
 test('a run is forgotten when the machine changes and made again for the new one', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   await typeInput(page, 'abab');
   await page.click('#end');

@@ -10,17 +10,10 @@ import { writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  usePage, openPage, chooseExample, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
+  usePage, openPage, freshPage, chooseExample, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
-// A page in a context of its own: no local storage from another test.
-async function freshPage(url) {
-  const context = await shared.browser.createBrowserContext();
-  const page = await openPage(context, url);
-  page.closeContext = () => context.close();
-  return page;
-}
 
 const link = (fields) => `${shared.server.url}#m=${deflateRawSync(Buffer.from(JSON.stringify(fields))).toString('base64url')}`;
 
@@ -38,7 +31,7 @@ async function waitForDrawing(page) {
 }
 
 test('a link made by the page restores everything in a fresh page', async () => {
-  const page = await freshPage(shared.server.url);
+  const page = await freshPage(shared, shared.server.url);
   await chooseExample(page, 'even_a');
   await page.select('#reference-example', await page.$$eval('#reference-example option', (o) => o.find((x) => x.textContent.startsWith('anbn:')).value));
   await typeInput(page, 'aaaa');
@@ -49,7 +42,7 @@ test('a link made by the page restores everything in a fresh page', async () => 
   const url = await page.evaluate(() => location.href);
   await page.closeContext();
 
-  const opened = await freshPage(url);
+  const opened = await freshPage(shared, url);
   assert.deepEqual(await shown(opened), before);
   assert.equal((await opened.evaluate(() => window.ctrsimPage.status())).steps, null, 'nothing ran');
   await opened.click('#grade');
@@ -72,7 +65,7 @@ const hostile = {
 };
 
 test('a hostile link runs nothing and shows every byte as typed', async () => {
-  const page = await freshPage(link(hostile));
+  const page = await freshPage(shared, link(hostile));
   await waitForDrawing(page);
   const { extra, ...fields } = hostile;
   assert.deepEqual(await shown(page), fields);
@@ -109,7 +102,7 @@ test('a hostile link runs nothing and shows every byte as typed', async () => {
 
 test('a refused description shows ctrsim\'s message as text', async () => {
   const description = '(#a<b>, x, *, *) -> (#, =, =)\n';
-  const page = await freshPage(link({ description, input: '', tests: '', reference: '' }));
+  const page = await freshPage(shared, link({ description, input: '', tests: '', reference: '' }));
   await page.waitForFunction(() => document.getElementById('load-raw').textContent !== '');
   const dir = await mkdtemp(path.join(tmpdir(), 'ctrsim-refused-'));
   await writeFile(path.join(dir, 'm.ctr'), description);
@@ -156,7 +149,7 @@ test('every link that cannot be read gets one message in the page\'s words, and 
       'page\'s links hold "m=" or "x=".'],
   ];
   for (const [fragment, message] of cases) {
-    const page = await freshPage(`${shared.server.url}#${fragment}`);
+    const page = await freshPage(shared, `${shared.server.url}#${fragment}`);
     const what = fragment.slice(0, 40);
     assert.equal(await page.$eval('#notice', (e) => (e.hidden ? '' : e.textContent)), `${message} ${EXAMPLE}`, what);
     assert.match(await page.evaluate(() => window.ctrsimPage.text()), /^\/\/ a\^n b\^n/, what);
@@ -194,11 +187,11 @@ test('a link holds the whole machine, or is not made and says how long it would 
   const tail = '(#, a, *, *) -> (#, =, =)\n';
   const whole = `${head}${'/'.repeat((1 << 20) - head.length - tail.length - 1)}\n${tail}`;
   assert.equal(whole.length, 1 << 20);
-  const page = await freshPage(shared.server.url);
+  const page = await freshPage(shared, shared.server.url);
   await page.evaluate((t) => window.ctrsimPage.setText(t), whole);
   let shared1 = await share(page);
   assert.match(shared1.notice, /^(Link copied|The link is in the address bar): it holds the machine, the input and the tests\.$/);
-  const opened = await freshPage(shared1.url);
+  const opened = await freshPage(shared, shared1.url);
   assert.equal(await opened.evaluate(() => window.ctrsimPage.text()), whole);
   assert.deepEqual(await opened.problems(), []);
   await opened.closeContext();
@@ -245,7 +238,7 @@ async function newDocument(page) {
 }
 
 test('a link opened in a tab that already shows the page is applied at once', async () => {
-  const page = await freshPage(link({ description: '// first\n(#, a, *, *) -> (#, =, =)\n', input: 'a', tests: '', reference: '' }));
+  const page = await freshPage(shared, link({ description: '// first\n(#, a, *, *) -> (#, =, =)\n', input: 'a', tests: '', reference: '' }));
   const second = { description: '// second\n(#, b, *, *) -> (#, =, =)\n', input: 'bb', tests: 'accept b', reference: '' };
   await page.evaluate(() => { window.__old = true; });
   await page.evaluate((url) => { location.hash = url.split('#')[1]; }, link(second));
@@ -262,7 +255,7 @@ test('a link opened in a tab that already shows the page is applied at once', as
 });
 
 test('a string longer than ctrsim runs as one runs as its first piece, as ctrsim would', async () => {
-  const page = await freshPage(link({ description: '(#, a, *, *) -> (#, =, =)\n', input: 'a'.repeat(200), tests: '', reference: '' }));
+  const page = await freshPage(shared, link({ description: '(#, a, *, *) -> (#, =, =)\n', input: 'a'.repeat(200), tests: '', reference: '' }));
   assert.equal((await page.$eval('#input', (e) => e.value)).length, 200);
   await page.click('#end');
   const status = await settled(page);

@@ -6,7 +6,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { usePage, openPage, settled, traceText, typeInput, webDir, editorEnd } from './support.mjs';
+import {
+  usePage, openPage, reloaded, settled, traceText, typeInput, webDir, editorEnd,
+} from './support.mjs';
 
 const shared = usePage({ open: false });
 
@@ -22,11 +24,6 @@ test('the page works from file://', async () => {
   await page.close();
 });
 
-// Waits until a reloaded page is ready again.
-async function reloaded(page) {
-  await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => document.body.dataset.ready === 'true' && window.ctrsimPage.quiet(), { timeout: 20000 });
-}
 
 const work = (page) => page.evaluate(() => ({
   description: window.ctrsimPage.text(),
