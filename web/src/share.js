@@ -18,8 +18,9 @@ export const MAX_TABLE_STRINGS = 1 << 20;
 const FIELDS = ['description', 'input', 'tests', 'reference'];
 export const MAX_FIELD = 1 << 20; // characters in one field
 const MAX_INFLATED = 4 << 20; // bytes of JSON after inflating
-// Characters in a whole link: Firefox opens none longer.
-export const MAX_LINK = 1 << 20;
+// Characters in a whole link: Firefox opens none much longer (here, none of
+// 1,048,574).
+export const MAX_LINK = 1000000;
 const NAMES = {
   description: 'the machine', input: 'the input string', tests: 'the tests', reference: 'the reference machine',
   statement: 'the statement',

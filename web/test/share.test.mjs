@@ -205,20 +205,30 @@ test('a link holds the whole machine, or is not made and says how long it would 
       'at most 1,048,576 a field.',
     changed: false,
   });
-  // Text that compresses badly: the link itself would be too long.
+  // Text that compresses badly: a link a little under the limit opens whole;
+  // one over it is not made.
   let seed = 7;
-  const noise = Array.from({ length: 1000000 }, () => {
+  const noise = (length) => Array.from({ length }, () => {
     seed ^= seed << 13;
     seed ^= seed >>> 17;
     seed ^= seed << 5;
     return String.fromCharCode(33 + ((seed >>> 0) % 94));
   }).join('');
-  await page.evaluate((t) => window.ctrsimPage.setText(t), `// ${noise}\n(#, a, *, *) -> (#, =, =)\n`);
+  const under = `// ${noise(860000)}\n(#, a, *, *) -> (#, =, =)\n`;
+  await page.evaluate((t) => window.ctrsimPage.setText(t), under);
   shared1 = await share(page);
-  assert.match(shared1.notice, /^No link was made and nothing was copied: the link would be [\d,]+ characters long, and a browser opens links of at most 1,048,576\.$/);
+  assert.match(shared1.notice, /^(Link copied|The link is in the address bar): it holds the machine, the input and the tests\.$/);
+  assert.ok(shared1.url.length > 900000 && shared1.url.length <= 1000000, String(shared1.url.length));
+  const big = await freshPage(shared, shared1.url);
+  assert.equal(await big.evaluate(() => window.ctrsimPage.text()), under);
+  await big.closeContext();
+  await page.evaluate((t) => window.ctrsimPage.setText(t), `// ${noise(1000000)}\n(#, a, *, *) -> (#, =, =)\n`);
+  const before = shared1.url;
+  shared1 = await share(page);
+  assert.match(shared1.notice, /^No link was made and nothing was copied: the link would be [\d,]+ characters long, and a browser opens links of at most 1,000,000\.$/);
   const length = Number(shared1.notice.match(/would be ([\d,]+)/)[1].replace(/,/g, ''));
-  assert.ok(length > 1 << 20, String(length));
-  assert.equal(shared1.changed, false);
+  assert.ok(length > 1000000, String(length));
+  assert.deepEqual({ changed: shared1.changed, url: shared1.url }, { changed: false, url: before });
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });
