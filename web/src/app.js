@@ -303,6 +303,7 @@ async function main() {
   tests.text = start.tests;
 
   const current = () => ({ description: machineText(), input: runView.input, tests: tests.text, reference: referenceText() });
+  const base = () => location.href.split('#')[0];
   // An exercise's own work is kept apart, under the link's start.
   const exerciseKey = exercise ? `ctrsim.exercise.${location.hash.slice(3, 67)}` : null;
   const keyOf = () => exerciseKey ?? STORAGE_KEY;
@@ -314,9 +315,13 @@ async function main() {
     keeping = null;
     store(keyOf(), JSON.stringify({ ...current(), description: machine.text() }));
   }
+  // Once the work differs from the link it was opened from, the link
+  // leaves the address bar, so that a reload brings back the work kept
+  // rather than the link; an exercise keeps its link, its work kept apart.
   function keep() {
     clearTimeout(keeping);
     keeping = setTimeout(save, 300);
+    if (!exercise && linkKind(location.hash) !== null) history.replaceState(null, '', base());
   }
   const flush = () => {
     if (keeping !== null) save();
@@ -418,7 +423,6 @@ async function main() {
   const matching = examples[exampleOf(start.description)];
   if (matching) offerStrings(matching.strings);
 
-  const base = () => location.href.split('#')[0];
   const refused = (error) => (error instanceof LinkError ? error.message : 'the link could not be made');
 
   // The plain link holds everything on the page, the reference machine

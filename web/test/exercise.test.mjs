@@ -175,6 +175,9 @@ const SOMETIMES = '(#, a, *, *) -> (#a, =, =)\n(#a, a, *, *) -> (#a, =, =)\n(#a,
   '(#back, , *, >) -> (#back, +, -)\n(#back, , *, =) -> (#d, =, =)\n';
 
 async function makeLink(page) {
+  // Until the new text is analysed and drawn, the panels above may still
+  // grow and move the button.
+  await quiet(page);
   await page.$eval('#teach-result', (e) => { e.textContent = ''; });
   await page.click('#teach-make');
   await page.waitForFunction(() => !/^(Making the table…|)$/.test(document.getElementById('teach-result').textContent),

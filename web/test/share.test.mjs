@@ -10,7 +10,7 @@ import { writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  usePage, openPage, freshPage, chooseExample, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
+  usePage, openPage, freshPage, reloaded, editorEnd, chooseExample, settled, traceText, typeInput, nativeCtrsim, runCtrsim,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
@@ -223,12 +223,12 @@ test('a link holds the whole machine, or is not made and says how long it would 
   assert.equal(await big.evaluate(() => window.ctrsimPage.text()), under);
   await big.closeContext();
   await page.evaluate((t) => window.ctrsimPage.setText(t), `// ${noise(1000000)}\n(#, a, *, *) -> (#, =, =)\n`);
-  const before = shared1.url;
   shared1 = await share(page);
   assert.match(shared1.notice, /^No link was made and nothing was copied: the link would be [\d,]+ characters long, and a browser opens links of at most 1,000,000\.$/);
   const length = Number(shared1.notice.match(/would be ([\d,]+)/)[1].replace(/,/g, ''));
   assert.ok(length > 1000000, String(length));
-  assert.deepEqual({ changed: shared1.changed, url: shared1.url }, { changed: false, url: before });
+  // Edited since, the page's address holds no link; the refusal put none there.
+  assert.deepEqual({ changed: shared1.changed, link: shared1.url.includes('#') }, { changed: false, link: false });
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });
@@ -247,7 +247,7 @@ async function newDocument(page) {
   }
 }
 
-test('a link opened in a tab that already shows the page is applied at once', async () => {
+test('a link opened in a tab that already shows the page is applied at once, and an edit outlives a reload', async () => {
   const page = await freshPage(shared, link({ description: '// first\n(#, a, *, *) -> (#, =, =)\n', input: 'a', tests: '', reference: '' }));
   const second = { description: '// second\n(#, b, *, *) -> (#, =, =)\n', input: 'bb', tests: 'accept b', reference: '' };
   await page.evaluate(() => { window.__old = true; });
@@ -255,7 +255,13 @@ test('a link opened in a tab that already shows the page is applied at once', as
   await newDocument(page);
   assert.deepEqual(await shown(page), second);
   assert.equal(await page.$eval('#notice', (e) => e.textContent), 'Opened from a link. Nothing runs until you press a button.');
-  // A link that cannot be read, opened the same way, says so.
+  // An edit, then a reload: the edit, not the link again.
+  await editorEnd(page);
+  await page.keyboard.type('// edited\n');
+  const edited = await shown(page);
+  await reloaded(page);
+  assert.deepEqual(await shown(page), edited);
+  // A link that cannot be read, opened in the tab, says so.
   await page.evaluate(() => { window.__old = true; });
   await page.evaluate(() => { location.hash = 'm=abcde'; });
   await newDocument(page);
