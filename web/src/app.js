@@ -7,15 +7,20 @@ import { createDiagram } from './diagram.js';
 import { setupExport } from './export.js';
 import { createRunView } from './run-view.js';
 import { createTestsView } from './tests-view.js';
+import { keepFocusVisible } from './focus-ring.js';
 import { startWorker, connect, restartable } from './workers.js';
 import {
-  encodeState, decodeState, encodeExercise, decodeExercise, outcomeAt, stringCount, MAX_FIELD, MAX_TABLE_STRINGS,
+  encodeState, decodeState, encodeExercise, decodeExercise, outcomeAt, packOutcomes, stringCount, linkKind, wholeLink,
+  LinkError, MAX_FIELD, MAX_TABLE_STRINGS,
 } from './share.js';
-import { asFile, count, number } from './words.js';
+import { asFile, count, notCounted, number } from './words.js';
 
 const $ = (id) => document.getElementById(id);
 const STORAGE_KEY = 'ctrsim.last';
-const YOURS_KEY = 'ctrsim.yours'; // the student's own machine, when an example replaced it
+// The student's own machine with its input and tests, when an example
+// replaced it.
+const YOURS_KEY = 'ctrsim.yours';
+const FIELDS = ['description', 'input', 'tests', 'reference'];
 
 function notice(text) {
   const element = $('notice');
@@ -39,34 +44,72 @@ function store(key, value) {
   }
 }
 
+// What this browser kept under `key`: the fields, each a string ('' when
+// missing), null when nothing is kept; throws when something is kept that
+// the page did not write.
+function kept(key, fields = FIELDS) {
+  const text = stored(key);
+  if (text === null) return null;
+  let json;
+  try {
+    json = JSON.parse(text);
+  } catch {
+    json = null;
+  }
+  if (json === null || typeof json !== 'object' || Array.isArray(json) || typeof json.description !== 'string') {
+    throw new Error('unreadable');
+  }
+  const state = {};
+  for (const field of fields) {
+    const value = json[field] ?? '';
+    if (typeof value !== 'string' || value.length > MAX_FIELD) throw new Error('unreadable');
+    state[field] = value;
+  }
+  return state;
+}
+
 // The example's first string that is not empty: something to run.
 const firstString = (example) => example.strings.find((s) => s !== '') ?? '';
 
 // What the page starts with: an exercise's link, a link's fields, else the
-// last machine kept in this browser, else the first example.
+// last machine kept in this browser, else the first example; `problem`,
+// the one message when a link or what was kept cannot be read.
 async function initialState() {
+  let problem = null;
+  const kind = linkKind(location.hash);
   try {
     const exercise = await decodeExercise(location.hash);
     if (exercise) return { state: { ...exercise, reference: '' }, from: 'exercise', exercise };
     const fromLink = await decodeState(location.hash);
     if (fromLink) return { state: fromLink, from: 'link' };
   } catch (error) {
-    notice(`This link cannot be read (${error.message}); it was ignored.`);
+    const what = kind === 'x' ? 'This exercise link' : 'This link';
+    problem = `${what} cannot be read: ${error instanceof LinkError ? error.message : 'it is cut short or was changed'}.`;
   }
-  try {
-    const kept = JSON.parse(stored(STORAGE_KEY) ?? 'null');
-    if (kept && typeof kept === 'object') {
-      const state = {};
-      for (const field of ['description', 'input', 'tests', 'reference']) {
-        state[field] = typeof kept[field] === 'string' ? kept[field].slice(0, MAX_FIELD) : '';
-      }
-      return { state, from: 'storage' };
+  if (kind !== null && kind !== 'm' && kind !== 'x') {
+    let text = kind;
+    try {
+      text = decodeURIComponent(kind);
+    } catch {
+      // shown as it is in the address bar
     }
+    const shown = text.length > 12 ? `${text.slice(0, 12)}…` : text;
+    problem = `This link is not one of this page's: after "#" it holds "${shown}", where the page's links hold ` +
+      '"m=" or "x=".';
+  }
+  const instead = (what) => (problem ? `${problem} The page opened ${what} instead.` : null);
+  try {
+    const state = kept(STORAGE_KEY);
+    if (state) return { state, from: 'storage', problem: instead('the last machine kept in this browser') };
   } catch {
-    // storage may hold something else
+    problem ??= 'What this browser kept of your last machine cannot be read: the page did not write it.';
   }
   const first = examples[0];
-  return { state: { description: first.description, input: firstString(first), tests: '', reference: '' }, from: 'example' };
+  return {
+    state: { description: first.description, input: firstString(first), tests: '', reference: '' },
+    from: 'example',
+    problem: instead('the first example'),
+  };
 }
 
 // ctrsim-lint's diagnostics as the editor's: line 0 is the whole file,
@@ -82,11 +125,12 @@ function underlines(doc, diagnostics) {
 const place = (d) => (d.line === 0 ? 'The whole file' : `Line ${d.line}`);
 
 async function main() {
+  keepFocusVisible();
   const engine = connect(await startWorker('engine'));
   const checker = restartable('engine');
   const draw = connect(await startWorker('draw'));
   const diagram = createDiagram($('diagram'));
-  const { state: start, from, exercise } = await initialState();
+  const { state: start, from, exercise, problem } = await initialState();
 
   // The newest analysis (diagnostics, load result, drawing) of a text.
   let analysed = { text: null, answer: null };
@@ -190,9 +234,17 @@ async function main() {
     diagram: $('diagram'),
     draw,
     engine,
-    // The text as a file, with its final newline, as the core read it.
-    machine: () => (analysed.text === machineText() && analysed.answer?.loaded
-      ? { description: analysed.text, dot: analysed.answer.dot } : null),
+    // The text in the editor as a file, as the core reads it, with its
+    // drawing; or why there is nothing to export.
+    machine: async () => {
+      const text = machineText();
+      const answer = await analyse(text);
+      if (text !== machineText()) return { error: 'the text in the editor changed meanwhile: export it again' };
+      if (!answer.loaded) {
+        return { error: 'the text in the editor does not load (see the messages under it), and the diagram is of the last machine that loaded' };
+      }
+      return { description: text, dot: answer.dot, drawn: shownDot === answer.dot };
+    },
   });
 
   const machine = createEditor({
@@ -202,6 +254,7 @@ async function main() {
     onChange: () => {
       runView.discard();
       showChoice();
+      tests.refresh();
       keep();
     },
     lint: async (view) => {
@@ -216,7 +269,7 @@ async function main() {
     height: '10rem',
     label: 'Reference machine description',
     onChange: () => {
-      tests.clearComparison();
+      tests.refresh();
       keep();
     },
     // An empty reference is no mistake: nothing is compared yet.
@@ -250,20 +303,42 @@ async function main() {
   tests.text = start.tests;
 
   const current = () => ({ description: machineText(), input: runView.input, tests: tests.text, reference: referenceText() });
+  const base = () => location.href.split('#')[0];
   // An exercise's own work is kept apart, under the link's start.
   const exerciseKey = exercise ? `ctrsim.exercise.${location.hash.slice(3, 67)}` : null;
   const keyOf = () => exerciseKey ?? STORAGE_KEY;
+  // Kept 300 ms after the last edit, and at once when the page is hidden or
+  // left (a reload, a closed tab), so that no keystroke is lost.
   let keeping = null;
+  function save() {
+    clearTimeout(keeping);
+    keeping = null;
+    store(keyOf(), JSON.stringify({ ...current(), description: machine.text() }));
+  }
+  // Once the work differs from the link it was opened from, the link
+  // leaves the address bar, so that a reload brings back the work kept
+  // rather than the link; an exercise keeps its link, its work kept apart.
   function keep() {
     clearTimeout(keeping);
-    keeping = setTimeout(() => store(keyOf(), JSON.stringify(current())), 300);
+    keeping = setTimeout(save, 300);
+    if (!exercise && linkKind(location.hash) !== null) history.replaceState(null, '', base());
   }
+  const flush = () => {
+    if (keeping !== null) save();
+  };
+  // beforeunload as well: in Firefox, a save in pagehide alone was seen lost
+  // when the tab closed.
+  for (const event of ['beforeunload', 'pagehide']) window.addEventListener(event, flush);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') flush();
+  });
   $('input').addEventListener('input', keep);
   $('tests-text').addEventListener('input', keep);
 
   // Examples, bundled at build time from examples/. The menu says "your
   // machine" when the editor holds no example; choosing an example keeps
-  // the student's machine one undo away, and under "your machine".
+  // the student's machine with its input and tests under "your machine",
+  // and one undo away.
   const strings = $('example-strings');
   function offerStrings(list) {
     strings.replaceChildren(...list.map((s) => Object.assign(document.createElement('option'), { value: s })));
@@ -274,15 +349,50 @@ async function main() {
     }
   }
   const exampleOf = (text) => examples.findIndex((e) => e.description === text || e.description === asFile(text));
-  function showChoice() {
-    const index = exampleOf(machine.text());
-    $('examples').value = index < 0 ? 'mine' : String(index);
+  // yours: {description, input, tests}, or null; `opened`: the input and
+  // tests an example came with, while they are untouched.
+  let yours = null;
+  let yoursProblem = false;
+  let opened = null;
+  try {
+    yours = kept(YOURS_KEY, ['description', 'input', 'tests']);
+  } catch {
+    // An earlier page kept the machine alone, as plain text.
+    const text = stored(YOURS_KEY);
+    let json = true;
+    try {
+      JSON.parse(text);
+    } catch {
+      json = false;
+    }
+    if (json || text.length > MAX_FIELD) yoursProblem = true;
+    else yours = { description: text, input: '', tests: '' };
   }
-  let yours = stored(YOURS_KEY);
+  function bringBackInputAndTests() {
+    if (!yours || !opened || runView.input !== opened.input || tests.text !== opened.tests) return;
+    opened = null;
+    runView.input = yours.input;
+    tests.text = yours.tests;
+  }
+  function showChoice() {
+    const text = machine.text();
+    const index = exampleOf(text);
+    $('examples').value = index < 0 ? 'mine' : String(index);
+    // Ctrl+Z back to your machine brings its input and tests back too.
+    if (yours && text === yours.description) bringBackInputAndTests();
+  }
   $('examples').addEventListener('change', (event) => {
     const choice = event.target.value;
     if (choice === 'mine') {
-      if (yours !== null && exampleOf(machine.text()) >= 0) machine.setText(yours);
+      if (exampleOf(machine.text()) >= 0) {
+        if (yoursProblem) notice('What this browser kept of your machine cannot be read: the page did not write it.');
+        else if (yours) {
+          machine.setText(yours.description);
+          opened = null;
+          runView.input = yours.input;
+          tests.text = yours.tests;
+        }
+      }
       showChoice();
       keep();
       return;
@@ -291,14 +401,18 @@ async function main() {
     if (!example) return;
     const text = machine.text();
     if (exampleOf(text) < 0 && text.trim() !== '') {
-      yours = text;
-      store(YOURS_KEY, text);
-      notice('Your machine is kept: Ctrl+Z in the editor, or "your machine" in the Example menu, brings it back.');
+      yours = { description: text, input: runView.input, tests: tests.text };
+      yoursProblem = false;
+      store(YOURS_KEY, JSON.stringify(yours));
+      notice('Your machine, its input and its tests are kept: "your machine" in the Example menu, or Ctrl+Z in the ' +
+        'editor, brings all three back.');
     }
+    opened = null;
     machine.setText(example.description);
     runView.input = firstString(example);
     offerStrings(example.strings);
     tests.text = '';
+    opened = { input: runView.input, tests: tests.text };
     keep();
   });
   $('reference-example').addEventListener('change', (event) => {
@@ -309,23 +423,31 @@ async function main() {
   const matching = examples[exampleOf(start.description)];
   if (matching) offerStrings(matching.strings);
 
+  const refused = (error) => (error instanceof LinkError ? error.message : 'the link could not be made');
+
   // The plain link holds everything on the page, the reference machine
   // too, and says so; in an exercise it is the exercise with this machine.
+  // A link that would not hold everything is not made, and says why.
   $('share').addEventListener('click', async () => {
-    let fragment;
+    let url;
     let holds;
-    if (exercise) {
-      fragment = await encodeExercise({ ...exercise, ...current(), outcomes: unpack(exercise) });
-      holds = 'the exercise and your machine (no reference machine)';
-    } else {
-      fragment = await encodeState(current());
-      holds = reference.text().trim() === ''
-        ? 'the machine, the input and the tests'
-        : 'the machine, the input, the tests and the reference machine: whoever opens it sees the reference';
-    }
-    history.replaceState(null, '', `#${fragment}`);
     try {
-      await navigator.clipboard.writeText(location.href);
+      if (exercise) {
+        url = wholeLink(base(), await encodeExercise({ ...exercise, ...current(), outcomes: unpack(exercise) }));
+        holds = 'the exercise and your machine (no reference machine)';
+      } else {
+        url = wholeLink(base(), await encodeState(current()));
+        holds = reference.text().trim() === ''
+          ? 'the machine, the input and the tests'
+          : 'the machine, the input, the tests and the reference machine: whoever opens it sees the reference';
+      }
+    } catch (error) {
+      notice(`No link was made and nothing was copied: ${refused(error)}.`);
+      return;
+    }
+    history.replaceState(null, '', url);
+    try {
+      await navigator.clipboard.writeText(url);
       notice(`Link copied: it holds ${holds}.`);
     } catch {
       notice(`The link is in the address bar: it holds ${holds}.`);
@@ -333,7 +455,8 @@ async function main() {
   });
 
   // A teacher's exercise link: the reference's outcomes instead of the
-  // reference itself.
+  // reference itself. It is refused when the machine to start from already
+  // passes, and says what it reveals and what the student's check leaves out.
   $('teach-limit').textContent = `The page makes tables of at most ${number(MAX_TABLE_STRINGS)} strings ` +
     '(over the alphabet of the comparison above, or the reference\'s symbols).';
   $('teach-make').addEventListener('click', async () => {
@@ -348,6 +471,11 @@ async function main() {
       result.textContent = 'Write or load the reference machine above first: the link holds its outcomes.';
       return;
     }
+    if (machineText() === referenceText()) {
+      result.textContent = 'No link made: the machine in the editor, which students start from, is the reference ' +
+        'itself, so the link would hand them the solution. Put the machine they start from in the editor (it may be empty).';
+      return;
+    }
     const alphabet = [...new Set($('compare-alphabet').value)].sort().join('');
     result.textContent = 'Making the table…';
     try {
@@ -359,25 +487,46 @@ async function main() {
           `the page makes tables of at most ${number(MAX_TABLE_STRINGS)}. Choose a shorter length or fewer symbols.`;
         return;
       }
+      const maxSteps = bound();
       const table = await checker.call('exerciseTable', {
-        reference: referenceText(), alphabet, maxLength, maxSteps: bound(), maxStrings: MAX_TABLE_STRINGS,
+        reference: referenceText(), alphabet, maxLength, maxSteps, maxStrings: MAX_TABLE_STRINGS,
       });
       if (table.error) {
         result.textContent = table.error;
         return;
       }
-      const fragment = await encodeExercise({
+      const total = table.outcomes.length;
+      const undecided = table.outcomes.reduce((n, outcome) => n + (outcome === 3 ? 1 : 0), 0);
+      const over = `${count(total, 'string')} over "${table.alphabet}" up to length ${maxLength}`;
+      if (undecided === total) {
+        result.textContent = `No link made: the reference decides none of the ${over} within ${number(maxSteps)} ` +
+          'steps, so the student\'s check would count nothing. Raise the step bound or mend the reference.';
+        return;
+      }
+      const packed = { alphabet: table.alphabet, maxLength, maxSteps, strings: total, table: packOutcomes(table.outcomes) };
+      const start = await checker.call('exerciseCheck', { description: machineText(), ...packed });
+      if (!start.error && start.index === null) {
+        result.textContent = `No link made: the machine in the editor, which students start from, already has the ` +
+          `reference's outcome on every one of the ${count(total - undecided, 'string')} the check counts, so a ` +
+          'student would pass without changing it. Put another machine to start from in the editor.';
+        return;
+      }
+      const url = wholeLink(base(), await encodeExercise({
         statement: $('teach-statement').value, description: machineText(), input: runView.input, tests: tests.text,
-        alphabet: table.alphabet, maxLength, maxSteps: bound(), outcomes: table.outcomes,
-      });
-      const url = `${location.href.split('#')[0]}#${fragment}`;
+        alphabet: table.alphabet, maxLength, maxSteps, outcomes: table.outcomes,
+      }));
       $('teach-link').value = url;
       $('teach-copy-row').hidden = false;
+      const left = undecided === 0
+        ? ` The reference decides each of them within ${number(maxSteps)} steps.`
+        : ` The reference reaches the step bound of ${number(maxSteps)} on ${number(undecided)} of them: the ` +
+          `student's check leaves them out and says so ("${notCounted(undecided, maxSteps)}").`;
       result.textContent = `The link is ${count(url.length, 'character')} long; it holds the statement, the machine ` +
-        `in the editor, the tests and the reference's outcomes on ${count(table.outcomes.length, 'string')} over ` +
-        `"${table.alphabet}" up to length ${maxLength}, and no reference machine.`;
+        `in the editor, the tests and the reference's outcomes on ${over}, and no reference machine. Whoever opens ` +
+        'it can read the outcome of every one of these strings (accepted, rejected, looping or undecided), though ' +
+        `not the reference's transitions.${left}`;
     } catch (error) {
-      result.textContent = error.message;
+      result.textContent = error instanceof LinkError ? `No link made: ${error.message}.` : error.message;
     }
   });
   $('teach-copy').addEventListener('click', async () => {
@@ -390,26 +539,46 @@ async function main() {
     }
   });
 
+  if (problem) notice(problem);
   if (exercise) {
+    // The student's page: the statement with the check beside it at the
+    // top, no examples to choose (one may solve the exercise), and Grade
+    // named for what it does, the lines of the tests box.
     $('exercise').hidden = false;
     $('exercise-statement').textContent = exercise.statement || '(no statement)';
-    $('exercise-check').hidden = false;
     $('reference-part').hidden = true;
-    $('exercise-scope').textContent = `Your machine's outcome on each of the ${count(exercise.strings, 'string')} over ` +
-      `"${exercise.alphabet}" up to length ${exercise.maxLength} is compared with the exercise's (step bound ${number(exercise.maxSteps)}).`;
+    $('example-choice').hidden = true;
+    $('grade').textContent = 'Grade these lines';
+    $('grade-hint').textContent = 'Grade runs only the lines above, yours or the exercise\'s; "Check my machine" at ' +
+      'the top checks it against the exercise.';
+    $('grade-hint').hidden = false;
+    $('exercise-scope').textContent = `Checks your machine's outcome on each of the ${count(exercise.strings, 'string')} ` +
+      `over "${exercise.alphabet}" up to length ${exercise.maxLength} against the exercise's (step bound ` +
+      `${number(exercise.maxSteps)}).`;
     $('bound').value = String(exercise.maxSteps);
     try {
-      const kept = JSON.parse(stored(keyOf()) ?? 'null');
-      if (kept && typeof kept.description === 'string' && kept.description !== machineText()) {
-        machine.setText(kept.description.slice(0, MAX_FIELD));
-        notice('Your last version of this exercise\'s machine is back; Ctrl+Z in the editor gives the starting machine.');
+      const work = kept(exerciseKey, ['description', 'input', 'tests']);
+      if (work && (work.description !== machine.text() || work.input !== runView.input || work.tests !== tests.text)) {
+        const changed = work.description !== machine.text();
+        machine.setText(work.description);
+        runView.input = work.input;
+        tests.text = work.tests;
+        if (changed) notice('Your last work on this exercise is back; Ctrl+Z in the editor gives the starting machine.');
       }
     } catch {
-      // nothing kept
+      notice('What this browser kept of your work on this exercise cannot be read: the page did not write it. Here is ' +
+        'the exercise\'s starting machine.');
     }
   } else if (from === 'link') {
     notice('Opened from a link. Nothing runs until you press a button.');
   }
+  // A link opened in this tab while it shows the page is opened as in a new
+  // tab, this tab's work kept first.
+  window.addEventListener('hashchange', () => {
+    if (linkKind(location.hash) === null) return;
+    flush();
+    location.reload();
+  });
   for (const how of ['in', 'out', 'fit']) $(`zoom-${how}`).addEventListener('click', () => diagram.zoom(how));
   analyse(machineText());
   // For the browser tests and the benchmark.

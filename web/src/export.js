@@ -93,8 +93,10 @@ function download(blob, name) {
 }
 
 // The Export menu in `container`. `diagram`: the element that holds the
-// drawn <svg>; `draw` and `engine`: the workers; `machine()`: the
-// description and its drawing when it loads and is drawn, else null.
+// drawn <svg>; `draw` and `engine`: the workers; `machine()`: a promise of
+// the editor's description, its dot and whether the diagram shows it, or of
+// {error} when it does not load. Every export refuses, with the reason,
+// what is not the text in the editor.
 export function setupExport({ container, diagram, draw, engine, machine }) {
   const menu = element('details', { class: 'export-menu' });
   const summary = element('summary', { title: 'Save the diagram as a file' }, 'Export');
@@ -123,9 +125,9 @@ export function setupExport({ container, diagram, draw, engine, machine }) {
   async function run(what) {
     status.textContent = '';
     try {
+      const current = await machine();
+      if (current.error) throw new Error(current.error);
       if (what === 'tikz') {
-        const current = machine();
-        if (!current) throw new Error('the machine does not load');
         const { plain } = await draw.call('layout', { dot: current.dot });
         const answer = await engine.call('tikz',
           { description: current.description, layout: plain, standalone: standalone.checked });
@@ -133,6 +135,7 @@ export function setupExport({ container, diagram, draw, engine, machine }) {
         download(new Blob([answer.tikz], { type: 'application/x-tex' }), 'machine.tex');
       } else {
         const svg = shown();
+        if (!current.drawn) throw new Error('the diagram of the text in the editor is still being drawn: try again in a moment');
         if (!svg) throw new Error('there is no diagram');
         const text = svgText(svg, marks.checked);
         if (what === 'svg') download(new Blob([text], { type: 'image/svg+xml' }), 'machine.svg');

@@ -2,11 +2,17 @@
 // and an exercise's check. The grading and the search for a counterexample
 // are the core's, in a worker of their own (`checker`), so that stepping
 // goes on meanwhile; Cancel stops that worker.
-import { count, number, withNumbers } from './words.js';
+import { count, notCounted, number, withNumbers } from './words.js';
 import { stringAt, stringCount } from './share.js';
 
 const $ = (id) => document.getElementById(id);
 const VERDICTS = ['ACCEPT', 'REJECT', 'LOOP', 'UNKNOWN'];
+
+// What a result was made for, in the words of its note when it changed since.
+const MADE_FOR = {
+  machine: 'the machine', tests: 'the tests', reference: 'the reference machine', alphabet: 'the alphabet',
+  length: 'the length', bound: 'the step bound',
+};
 
 export function createTestsView({ checker, prepare, description, reference, bound, exercise, onRun }) {
   const el = {
@@ -15,16 +21,52 @@ export function createTestsView({ checker, prepare, description, reference, boun
     cancels: [$('grade-cancel'), $('compare-cancel'), $('exercise-cancel')], exerciseGrade: $('exercise-grade'), exerciseResult: $('exercise-result'),
   };
 
+  // Every result keeps what it was made for (`made`); when any of it has
+  // changed since, a note says so where the result stands and the result is
+  // dimmed, until it is made again or the change is undone.
+  const results = {
+    grade: {
+      note: $('grade-stale'), marked: [el.summary, el.results], again: 'Grade',
+      inputs: () => ({ machine: description(), tests: el.text.value, bound: bound() }),
+    },
+    compare: {
+      note: $('compare-stale'), marked: [el.compareResult], again: 'Compare',
+      inputs: () => ({
+        machine: description(), reference: reference.text(), alphabet: el.alphabet.value, length: el.length.value,
+        bound: bound(),
+      }),
+    },
+    exercise: { note: $('exercise-stale'), marked: [el.exerciseResult], again: 'Check my machine', inputs: () => ({ machine: description() }) },
+  };
+
+  function refresh() {
+    for (const result of Object.values(results)) {
+      const now = result.inputs();
+      const changed = result.made ? Object.keys(now).filter((k) => now[k] !== result.made[k]) : [];
+      result.note.hidden = changed.length === 0;
+      if (changed.length > 0) {
+        const names = changed.map((k) => MADE_FOR[k]);
+        const what = names.length === 1 ? names[0] : `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`;
+        result.note.textContent = `Not what the page shows now: made before ${what} changed. ` +
+          `Press ${result.again} again to update it.`;
+      }
+      for (const element of result.marked) element.classList.toggle('stale', changed.length > 0);
+    }
+  }
+
   // One check at a time; while it runs, its place shows the time it has
   // taken and Cancel is offered.
   let running = null;
   // `work(progress)`: progress(words) adds how far it has come.
-  async function checking(place, button, what, work) {
+  async function checking(result, place, button, what, work) {
     if (running) cancel();
+    const inputs = result.inputs();
+    result.made = null;
+    refresh();
     const started = performance.now();
     let far = '';
     const show = () => {
-      place.className = place.classList[0];
+      place.className = place.classList[0] ?? '';
       place.textContent = `${what}… ${far}${((performance.now() - started) / 1000).toFixed(1)} s`;
     };
     show();
@@ -36,15 +78,18 @@ export function createTestsView({ checker, prepare, description, reference, boun
         far = `${words}, `;
         if (running === mine) show();
       });
+      result.made = inputs;
     } catch (error) {
       if (running === mine || error.message !== 'cancelled') {
         place.textContent = error.message === 'cancelled'
           ? `Cancelled after ${((performance.now() - started) / 1000).toFixed(1)} s.` : error.message;
+        if (error.message !== 'cancelled') result.made = inputs;
       }
     } finally {
       clearInterval(mine.ticker);
       if (running === mine) running = null;
       button.hidden = true;
+      refresh();
     }
   }
 
@@ -66,7 +111,7 @@ export function createTestsView({ checker, prepare, description, reference, boun
 
   async function grade() {
     clearResults();
-    await checking(el.summary, el.cancels[0], 'Grading', async (progress) => {
+    await checking(results.grade, el.summary, el.cancels[0], 'Grading', async (progress) => {
       await loaded();
       const answer = await checker.call('grade', { description: description(), tests: el.text.value, maxSteps: bound() },
         (p) => progress(`${number(p.graded)} of ${count(p.cases, 'case')}`));
@@ -102,7 +147,7 @@ export function createTestsView({ checker, prepare, description, reference, boun
 
   async function compare() {
     const place = el.compareResult;
-    await checking(place, el.cancels[1], 'Comparing', async (progress) => {
+    await checking(results.compare, place, el.cancels[1], 'Comparing', async (progress) => {
       const machine = await loaded();
       const length = Math.floor(Number(el.length.value));
       const maxLength = Number.isFinite(length) ? length : 10;
@@ -141,7 +186,7 @@ export function createTestsView({ checker, prepare, description, reference, boun
   // The machine against the exercise's table of the reference's outcomes.
   async function checkExercise() {
     const place = el.exerciseResult;
-    await checking(place, el.cancels[2], `Checking ${count(exercise.strings, 'string')}`, async () => {
+    await checking(results.exercise, place, el.cancels[2], `Checking ${count(exercise.strings, 'string')}`, async () => {
       await loaded();
       const { alphabet, maxLength, maxSteps, table, strings } = exercise;
       const answer = await checker.call('exerciseCheck', { description: description(), alphabet, maxLength, maxSteps, table, strings });
@@ -150,9 +195,7 @@ export function createTestsView({ checker, prepare, description, reference, boun
         return;
       }
       const over = `over "${alphabet}" up to length ${maxLength}`;
-      const undecided = answer.undecided
-        ? ` ${count(answer.undecided, 'string')} that the exercise leaves undecided within ${number(maxSteps)} steps ${answer.undecided === 1 ? 'is' : 'are'} not counted.`
-        : '';
+      const undecided = answer.undecided ? ` ${notCounted(answer.undecided, maxSteps)}` : '';
       if (answer.index === null) {
         place.className = 'compare-result same';
         place.textContent = `Right on all ${count(strings - answer.undecided, 'string')} ${over}.${undecided}`;
@@ -169,7 +212,10 @@ export function createTestsView({ checker, prepare, description, reference, boun
   el.compare.addEventListener('click', compare);
   el.exerciseGrade.addEventListener('click', checkExercise);
   for (const button of el.cancels) button.addEventListener('click', cancel);
-  el.text.addEventListener('input', clearResults);
+  for (const input of [el.text, el.alphabet, el.length, $('bound')]) {
+    input.addEventListener('input', refresh);
+    input.addEventListener('change', refresh);
+  }
 
   return {
     get text() {
@@ -177,11 +223,10 @@ export function createTestsView({ checker, prepare, description, reference, boun
     },
     set text(value) {
       el.text.value = value;
-      clearResults();
+      refresh();
     },
-    clearComparison() {
-      el.compareResult.textContent = '';
-    },
+    // The machine or the reference changed.
+    refresh,
     busy: () => running !== null,
   };
 }

@@ -19,3 +19,10 @@ export function withNumbers(text) {
 export function asFile(text) {
   return text === '' || text.endsWith('\n') ? text : `${text}\n`;
 }
+
+// What the student's check says of the strings an exercise's reference
+// leaves undecided, and what the teacher is told they will see.
+export function notCounted(undecided, maxSteps) {
+  return `${count(undecided, 'string')} that the exercise leaves undecided within ${number(maxSteps)} steps ` +
+    `${undecided === 1 ? 'is' : 'are'} not counted.`;
+}

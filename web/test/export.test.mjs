@@ -1,7 +1,8 @@
 // The diagram's exports, each saved as a download and opened back: the SVG
 // parsed, with the marks of a run in progress drawn in or left out; the PNG
 // decoded to its pixels; the TikZ equal to the native ctrsim-dot's picture
-// of the same machine placed by the same Graphviz (run here in node).
+// of the same machine placed by the same Graphviz (run here in node); with a
+// text that does not load, each refuses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { access, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
@@ -35,8 +36,26 @@ async function openMenu(page) {
   if (!(await page.$eval('#export details', (d) => d.open))) await page.click('#export summary');
 }
 
+// Whether a saved file is all there: each kind ends in its own way, and a
+// download still being written ends short of it.
+const COMPLETE = {
+  'machine.svg': (bytes) => bytes.toString('utf8').endsWith('</svg>\n'),
+  'machine.png': (bytes) => bytes.length >= 12 && bytes.toString('latin1', bytes.length - 8, bytes.length - 4) === 'IEND',
+  'machine.tex': (bytes) => /\\end\{(tikzpicture|document)\}\n$/.test(bytes.toString('utf8')),
+};
+
+async function readIfThere(file) {
+  try {
+    return await readFile(file);
+  } catch (error) {
+    if (error.code === 'ENOENT') return null; // not there yet, or being moved into place
+    throw error;
+  }
+}
+
 // Clicks an item of the Export menu and returns the bytes of the file that
-// the browser saves.
+// the browser saves, once the download is complete: no partial file beside
+// it, and the file whole.
 async function save(page, id) {
   // Firefox saves into its own folder (support.mjs), emptied first;
   // Chromium into one named over CDP.
@@ -48,19 +67,25 @@ async function save(page, id) {
       const session = await page.browser().target().createCDPSession();
       await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
     }
+    await page.$eval('#export-status', (e) => { e.textContent = ''; });
     await openMenu(page);
     await page.click(`#${id}`);
     const started = Date.now();
     for (;;) {
-      const names = (await readdir(folder)).filter((n) => !n.endsWith('.crdownload') && !n.endsWith('.part'));
-      if (names.length > 0) {
-        const status = await page.$eval('#export-status', (e) => e.textContent);
-        assert.match(status, /^Saved machine\./);
-        return { name: names[0], bytes: await readFile(path.join(folder, names[0])) };
+      const names = await readdir(folder);
+      const partial = names.some((n) => n.endsWith('.crdownload') || n.endsWith('.part'));
+      const done = names.filter((n) => COMPLETE[n]);
+      if (!partial && done.length === 1) {
+        const bytes = await readIfThere(path.join(folder, done[0]));
+        if (bytes && COMPLETE[done[0]](bytes)) {
+          const status = await page.$eval('#export-status', (e) => e.textContent);
+          assert.match(status, /^Saved machine\./);
+          return { name: done[0], bytes };
+        }
       }
       const status = await page.$eval('#export-status', (e) => e.textContent);
       if (status.startsWith('Cannot')) throw new Error(status);
-      if (Date.now() - started > 20000) throw new Error(`nothing was saved by ${id}`);
+      if (Date.now() - started > 20000) throw new Error(`nothing complete was saved by ${id}: ${names.join(', ')}`);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   } finally {
@@ -202,6 +227,25 @@ test('TikZ: what ctrsim-dot writes for the same machine and layout, for every ex
     }
   } finally {
     await rm(work, { recursive: true, force: true });
+  }
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
+});
+
+test('with a text that does not load, every export refuses and says why', async () => {
+  const page = await openPage(shared.browser, shared.server.url);
+  await chooseExample(page, 'anbn');
+  await page.evaluate(() => window.ctrsimPage.setText('(#, a\n'));
+  await page.waitForFunction(() => document.getElementById('load-status').className.includes('bad'));
+  // The diagram still shows the last machine that loaded.
+  assert.ok(await page.$('#diagram svg'));
+  for (const id of ['export-svg', 'export-png', 'export-tikz']) {
+    await page.$eval('#export-status', (e) => { e.textContent = ''; });
+    await openMenu(page);
+    await page.click(`#${id}`);
+    await page.waitForFunction(() => document.getElementById('export-status').textContent !== '');
+    assert.equal(await page.$eval('#export-status', (e) => e.textContent), 'Cannot export: the text in the editor does ' +
+      'not load (see the messages under it), and the diagram is of the last machine that loaded', id);
   }
   assert.deepEqual(await page.problems(), []);
   await page.close();

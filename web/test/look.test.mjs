@@ -1,21 +1,19 @@
 // What a person sees and does: a run in progress marks the current state,
 // the transition just taken and the line that fired (the screenshot of the
 // README); the keyboard alone drives a run; the page fits 360 px; the dark
-// theme follows the system.
+// theme follows the system; the focus ring shows wherever Tab lands.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import {
-  usePage, openPage, settled, typeInput, root, chooseExample, launch, inFirefox,
+  usePage, openPage, settled, typeInput, chooseExample, launch, inFirefox, screenshotFolder,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
 // CTRSIM_SCREENSHOTS=docs writes the README's pictures into docs/.
-// Pictures that are not the README's go to build/screenshots, as do
-// Firefox's.
-const others = path.resolve(root, 'build/screenshots');
-const shots = inFirefox ? others : path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots');
+const others = screenshotFolder(false);
+const shots = screenshotFolder(true);
 
 const marks = (page) => page.evaluate(() => {
   const diagram = document.getElementById('diagram');
@@ -137,4 +135,42 @@ test('at 360 and 1280 px, light and dark: no sideways scrolling, the colours fol
       await close();
     }
   }
+});
+
+// Whether what has the focus is ringed: the element, or for an editor the
+// editor inside its shadow root.
+const ringed = () => {
+  const e = document.activeElement;
+  const outlined = (x) => {
+    const style = getComputedStyle(x);
+    return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2;
+  };
+  const inner = e.shadowRoot?.querySelector('.cm-editor');
+  return e === document.body || outlined(e) || (inner !== undefined && inner !== null && outlined(inner));
+};
+
+test('every control Tab reaches shows its focus ring, also after Tab wraps past the end of the page', async () => {
+  const page = await openPage(shared.browser, shared.server.url);
+  const visits = new Map();
+  let wrapped = 0;
+  for (let i = 0; wrapped < 2 && i < 200; ++i) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => document.activeElement.id || document.activeElement.localName);
+    if (id === 'body') {
+      ++wrapped;
+      continue;
+    }
+    visits.set(id, (visits.get(id) ?? 0) + 1);
+    // The editor draws its ring once it has seen its focus: wait for it.
+    await page.waitForFunction(ringed, { timeout: 5000, polling: 20 }).catch(() => {
+      assert.fail(`no focus ring on ${id}, visit ${visits.get(id)}${wrapped ? ', after Tab wrapped' : ''}`);
+    });
+  }
+  assert.equal(wrapped, 2);
+  // Every control was reached again after the wrap.
+  for (const id of ['examples', 'share', 'editor', 'input', 'step', 'grade', 'compare', 'teach-make']) {
+    assert.ok(visits.get(id) >= 2, `${id}: ${visits.get(id)}`);
+  }
+  assert.deepEqual(await page.problems(), []);
+  await page.close();
 });

@@ -9,17 +9,11 @@ import { writeFile, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import {
-  usePage, openPage, settled, traceText, typeInput, chooseExample, editorEnd, quiet, nativeCtrsim, runCtrsim,
+  usePage, freshPage, reloaded, settled, traceText, typeInput, chooseExample, editorEnd, quiet, nativeCtrsim, runCtrsim,
 } from './support.mjs';
 
 const shared = usePage({ open: false });
 
-async function freshPage(options) {
-  const context = await shared.browser.createBrowserContext();
-  const page = await openPage(context, shared.server.url, options);
-  page.closeContext = () => context.close();
-  return page;
-}
 
 // Replaces the machine's text by typing it, as a student would.
 async function typeMachine(page, text) {
@@ -45,7 +39,7 @@ async function ctrsimOn(description, stdin) {
 }
 
 test('a machine typed without a final newline loads and runs as ctrsim runs it with one', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   const typed = '(#, a, *, *) -> (#, +, =)\n(#, b, >, *) -> (#b, -, =)\n(#b, b, >, *) -> (#b, -, =)';
   await typeMachine(page, typed);
   assert.equal(await page.evaluate(() => window.ctrsimPage.text()), typed);
@@ -61,7 +55,7 @@ test('a machine typed without a final newline loads and runs as ctrsim runs it w
 });
 
 test('a broken line: its message in words in the list and the status line, the drawing and the run marked', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   const before = await page.$$eval('#diagram g.node text', (t) => t.map((x) => x.textContent));
   await editorEnd(page);
@@ -101,7 +95,7 @@ test('a broken line: its message in words in the list and the status line, the d
 });
 
 test('a symbol written ε, eps or epsilon is answered with how to read nothing', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   for (const symbol of ['ε', 'eps', 'epsilon']) {
     await typeMachine(page, `(#, a, *, *) -> (#, +, =)\n(#, ${symbol}, >, *) -> (#, -, =)\n`);
     assert.deepEqual(await listed(page), [['error', 'Line 2: error: to read nothing, leave the symbol empty: (#q, , =, >)']]);
@@ -116,34 +110,53 @@ test('a symbol written ε, eps or epsilon is answered with how to read nothing',
   await page.closeContext();
 });
 
-test('choosing an example keeps the student\'s machine one undo away, and under "your machine"', async () => {
-  const page = await freshPage();
-  const mine = '// mine\n(#, a, *, *) -> (#q, +, =)\n';
-  await typeMachine(page, mine);
+const yourWork = (page) => page.evaluate(() => ({
+  description: window.ctrsimPage.text(),
+  input: document.getElementById('input').value,
+  tests: document.getElementById('tests-text').value,
+}));
+
+test('choosing an example keeps the student\'s machine, input and tests, one undo away and under "your machine"', async () => {
+  const page = await freshPage(shared);
+  const mine = { description: '// mine\n(#, a, *, *) -> (#q, +, =)\n', input: 'aaa', tests: 'accept a\nreject b' };
+  await typeMachine(page, mine.description);
+  await typeInput(page, mine.input);
+  await page.type('#tests-text', mine.tests);
   assert.equal(await page.$eval('#examples', (e) => e.selectedOptions[0].textContent), 'your machine');
   await chooseExample(page, 'even_a');
-  assert.match(await page.evaluate(() => window.ctrsimPage.text()), /^\/\/ /);
-  assert.notEqual(await page.evaluate(() => window.ctrsimPage.text()), mine);
-  assert.match(await text(page, 'notice'), /Your machine is kept: Ctrl\+Z in the editor, or "your machine"/);
-  // Back by the menu...
+  const example = await yourWork(page);
+  assert.match(example.description, /^\/\/ /);
+  assert.notEqual(example.description, mine.description);
+  assert.equal(example.tests, '');
+  assert.equal(await text(page, 'notice'), 'Your machine, its input and its tests are kept: "your machine" in the ' +
+    'Example menu, or Ctrl+Z in the editor, brings all three back.');
+  // Back by the menu, even with the example's input changed meanwhile...
+  await typeInput(page, 'aa');
   await page.select('#examples', 'mine');
   await quiet(page);
-  assert.equal(await page.evaluate(() => window.ctrsimPage.text()), mine);
+  assert.deepEqual(await yourWork(page), mine);
   // ... and by one undo.
   await chooseExample(page, 'anbn');
+  assert.equal(await page.$eval('#tests-text', (e) => e.value), '');
   await editorEnd(page);
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyZ');
   await page.keyboard.up('Control');
   await quiet(page);
-  assert.equal(await page.evaluate(() => window.ctrsimPage.text()), mine);
+  assert.deepEqual(await yourWork(page), mine);
   assert.equal(await page.$eval('#examples', (e) => e.value), 'mine');
+  // And after a reload, from what the browser kept.
+  await chooseExample(page, 'even_a');
+  await reloaded(page);
+  await page.select('#examples', 'mine');
+  await quiet(page);
+  assert.deepEqual(await yourWork(page), mine);
   assert.deepEqual(await page.problems(), []);
   await page.closeContext();
 });
 
 test('before any step the first configuration is shown, the start state marked', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   await chooseExample(page, 'anbn');
   await typeInput(page, 'aabb');
   await quiet(page);
@@ -157,7 +170,7 @@ test('before any step the first configuration is shown, the start state marked',
 });
 
 test('a line over 128 bytes runs in ctrsim\'s pieces, and the page says so', async () => {
-  const page = await freshPage();
+  const page = await freshPage(shared);
   const description = '(#, a, *, *) -> (#, +, =)\n(#, b, >, *) -> (#, -, =)\n';
   await typeMachine(page, description);
   const line = `${'a'.repeat(100)}${'b'.repeat(100)}`;
@@ -183,7 +196,7 @@ test('a line over 128 bytes runs in ctrsim\'s pieces, and the page says so', asy
 
 test('labels are 12 px at least at the default zoom, and the zoom buttons work', async () => {
   for (const width of [1280, 360]) {
-    const page = await freshPage({ width, height: 900 });
+    const page = await freshPage(shared, undefined, { width, height: 900 });
     await chooseExample(page, 'doubling');
     const sizes = () => page.$$eval('#diagram g.edge text', (texts) => texts.map((t) => t.getBoundingClientRect().height));
     const smallest = Math.min(...(await sizes()));
@@ -226,7 +239,7 @@ async function setBoundAndRun(page) {
 }
 
 test('labels of edges side by side stay apart, in every example', async () => {
-  const page = await freshPage({ width: 1280, height: 900 });
+  const page = await freshPage(shared, undefined, { width: 1280, height: 900 });
   const names = await page.$$eval('#examples option', (options) => options.slice(1).map((o) => o.textContent.split(':')[0]));
   assert.ok(names.length >= 8);
   for (const name of names) {

@@ -166,6 +166,29 @@ export async function openPage(browser, url, { width = 1280, height = 900 } = {}
   return page;
 }
 
+// Where screenshots go: CTRSIM_SCREENSHOTS=docs puts the README's pictures
+// (`readme` true) into docs/; every other picture, and every one taken in
+// Firefox, goes to build/screenshots.
+export function screenshotFolder(readme) {
+  const others = path.resolve(root, 'build/screenshots');
+  return readme && !inFirefox ? path.resolve(root, process.env.CTRSIM_SCREENSHOTS ?? 'build/screenshots') : others;
+}
+
+// A page in a browser context of its own, with no local storage from
+// another test; `closeContext()` closes both.
+export async function freshPage(shared, url = shared.server.url, options = undefined) {
+  const context = await shared.browser.createBrowserContext();
+  const page = await openPage(context, url, options);
+  page.closeContext = () => context.close();
+  return page;
+}
+
+// Reloads the page and waits until it is ready again.
+export async function reloaded(page) {
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => document.body.dataset.ready === 'true' && window.ctrsimPage.quiet(), { timeout: 20000 });
+}
+
 // Waits until the page has answered every click and shows a run's step.
 export async function settled(page) {
   await page.waitForFunction(() => window.ctrsimPage.status().idle, { timeout: 60000, polling: 20 });
