@@ -23,6 +23,10 @@ struct Machine {
     // the records numbered in file order, that gives each record its line.
     std::vector<uint32_t> comments_after;
     Selection selection;  // built on demand, for quiet runs (selection.h)
+    // A number that no other machine loaded by this process has (copies and
+    // moves keep it), for what is remembered of a machine's runs; 0 for one
+    // built otherwise.
+    uint64_t serial = 0;
     Records records;
     Arena arena;  // the state names
 };

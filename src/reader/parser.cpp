@@ -1,5 +1,6 @@
 #include "reader/parser.h"
 
+#include <atomic>
 #include <string>
 
 #include "reader/tokens.h"
@@ -126,6 +127,8 @@ bool read_description(Reader& r) {
 // The registry already holds the names in number order.
 void build_state_table(Reader& r) {
     Machine& m = r.machine;
+    static std::atomic<uint64_t> serials{0};
+    m.serial = ++serials;
     m.num_states = static_cast<int32_t>(r.registry.names.size());
     m.state_table = std::move(r.registry.names);
     m.name_lengths = std::move(r.registry.lengths);
