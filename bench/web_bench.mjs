@@ -10,53 +10,17 @@
 //   cmake --workflow --preset web && cmake --workflow --preset release && node bench/web_bench.mjs [RUNS]
 import os from 'node:os';
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, readFile, writeFile, rm, access } from 'node:fs/promises';
+import { mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import {
   serve, launch, openPage, settled, typeInput, chooseExample, setControl, editorEnd, root, examplesDir, quiet,
 } from '../web/test/support.mjs';
+import { median, ms, ctrsimCheck, NEVER_HALTS, pageCompare } from './page_bench.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ms = (value) => `${value.toFixed(1)} ms`;
 
-async function ctrsimCheck() {
-  for (const candidate of [process.env.CTRSIM_CHECK, path.join(root, 'build/release/ctrsim-check'), path.join(root, 'build/test/ctrsim-check')]) {
-    if (!candidate) continue;
-    try {
-      await access(candidate);
-      return candidate;
-    } catch {
-      // not built there
-    }
-  }
-  return null;
-}
 
-// Reads its input, then doubles c1 for ever: no halt and no loop proof.
-const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, , =, *) -> (#d, +, =)\n' +
-  '(#d, , >, *) -> (#d2, -, +)\n(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n' +
-  '(#back, , *, >) -> (#back, +, -)\n(#back, , *, =) -> (#d, =, =)\n';
 
-// One comparison on the page, from the click to its answer.
-async function pageCompare(page, description, reference, alphabet, length) {
-  await page.evaluate((text) => window.ctrsimPage.setText(text), description);
-  await quiet(page);
-  await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), reference);
-  await page.$eval('#compare-alphabet', (e, v) => { e.value = v; }, alphabet);
-  await page.$eval('#compare-length', (e, v) => { e.value = String(v); }, length);
-  return page.evaluate(() => new Promise((resolve) => {
-    const place = document.getElementById('compare-result');
-    place.textContent = '';
-    const t0 = performance.now();
-    document.getElementById('compare').click();
-    const poll = () => {
-      if (!/^(Comparing…|$)/.test(place.textContent)) resolve({ ms: performance.now() - t0, text: place.textContent });
-      else setTimeout(poll, 1);
-    };
-    poll();
-  }));
-}
 
 // ctrsim-check --reference on the same pair, the whole process timed.
 async function checkCompare(program, description, reference, alphabet, length) {
@@ -201,7 +165,7 @@ try {
     const native = [];
     let answer = '';
     for (let i = 0; i < runs; ++i) {
-      const result = await pageCompare(comparePage, pair.description, pair.reference, pair.alphabet, pair.length);
+      const result = await pageCompare(comparePage, pair);
       onPage.push(result.ms);
       answer = result.text.split('\n')[0];
       if (check) native.push((await checkCompare(check, pair.description, pair.reference, pair.alphabet, pair.length)).ms);

@@ -14,13 +14,12 @@
 //   CTRSIM_BROWSER=firefox node bench/web_speed_bench.mjs [RUNS]   (Firefox ESR)
 import os from 'node:os';
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, readFile, writeFile, rm, access } from 'node:fs/promises';
+import { mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import { serve, launch, openPage, settled, typeInput, setControl, quiet, root, examplesDir } from '../web/test/support.mjs';
+import { median, ms, ctrsimCheck, NEVER_HALTS, pageCompare } from './page_bench.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ms = (value) => `${value.toFixed(1)} ms`;
 
 async function loadAverage() {
   try {
@@ -30,24 +29,7 @@ async function loadAverage() {
   }
 }
 
-async function ctrsimCheck() {
-  const candidates = [process.env.CTRSIM_CHECK, path.join(root, 'build/release/ctrsim-check'), path.join(root, 'build/test/ctrsim-check')];
-  for (const candidate of candidates) {
-    if (!candidate) continue;
-    try {
-      await access(candidate);
-      return candidate;
-    } catch {
-      // not built there
-    }
-  }
-  throw new Error('no ctrsim-check: run cmake --workflow --preset release or set CTRSIM_CHECK');
-}
 
-// Reads its input, then doubles c1 for ever: no halt and no loop proof.
-const NEVER_HALTS = '(#, a, *, *) -> (#, =, =)\n(#, b, *, *) -> (#, =, =)\n(#, , =, *) -> (#d, +, =)\n' +
-  '(#d, , >, *) -> (#d2, -, +)\n(#d2, , *, *) -> (#d, =, +)\n(#d, , =, *) -> (#back, =, =)\n' +
-  '(#back, , *, >) -> (#back, +, -)\n(#back, , *, =) -> (#d, =, =)\n';
 // The same with 1,100 moves that change nothing in each round of the pour:
 // a cycle longer than strides take, so every step is taken one at a time.
 const PADDED = ['(#, a, *, *) -> (#, =, =)', '(#, b, *, *) -> (#, =, =)', '(#, , =, *) -> (#d, +, =)', '(#d, , >, *) -> (#d2, -, +)',
@@ -123,29 +105,11 @@ async function fastestPlay(page) {
   return (at * 1000) / (Date.now() - t0);
 }
 
-// One comparison on the page, from the click to its answer.
-async function pageCompare(page, pair) {
-  await page.evaluate((text) => window.ctrsimPage.setText(text), pair.description);
-  await quiet(page);
-  await page.evaluate((text) => window.ctrsimPage.setReferenceText(text), pair.reference);
-  await page.$eval('#compare-alphabet', (e, v) => { e.value = v; }, pair.alphabet);
-  await page.$eval('#compare-length', (e, v) => { e.value = String(v); }, pair.length);
-  return page.evaluate(() => new Promise((resolve) => {
-    const place = document.getElementById('compare-result');
-    place.textContent = '';
-    const t0 = performance.now();
-    document.getElementById('compare').click();
-    const poll = () => {
-      if (!/^(Comparing…|$)/.test(place.textContent)) resolve({ ms: performance.now() - t0, text: place.textContent });
-      else setTimeout(poll, 1);
-    };
-    poll();
-  }));
-}
 
 const server = await serve();
 const browser = await launch();
 const check = await ctrsimCheck();
+if (!check) throw new Error('no ctrsim-check: run cmake --workflow --preset release or set CTRSIM_CHECK');
 const cpus = os.cpus();
 const loadBefore = await loadAverage();
 try {
