@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "machine/outcome.h"
+#include "machine_files.h"
 #include "prove/closed_set_search.h"
-#include "reader/load.h"
 
 namespace {
 
-Machine load(const std::string& description) {
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(description, {&sink, &sink, false});
-    EXPECT_FALSE(loaded.failure) << description;
-    build_selection(loaded.machine);
-    return std::move(loaded.machine);
-}
+Machine load(const std::string& description) { return machine_that_loads(description, true, description); }
 
 // Doubles c1 for ever at the end of the input; with a b still to read, #back
 // reads it once c2 is zero and halts in #h.

@@ -10,19 +10,12 @@
 #include <string>
 
 #include "machine/outcome.h"
+#include "machine_files.h"
 #include "prove/closed_set_search.h"
-#include "reader/load.h"
 
 namespace {
 
-Machine load(const std::string& description) {
-    std::string ignored;
-    Output sink = string_output(ignored);
-    Loaded loaded = load_from_bytes(description, {&sink, &sink, false});
-    EXPECT_FALSE(loaded.failure) << description;
-    build_selection(loaded.machine);
-    return std::move(loaded.machine);
-}
+Machine load(const std::string& description) { return machine_that_loads(description, true, description); }
 
 std::optional<std::string> search(const Machine& machine, const Configuration& at) {
     return find_closed_set(machine, at);

@@ -23,11 +23,17 @@ inline std::optional<Machine> machine_of_text(const std::string& text, bool tabl
     return std::move(loaded.machine);
 }
 
+// The machine of `text`, which the test expects to load; `what` names it
+// when it does not.
+inline Machine machine_that_loads(const std::string& text, bool tables, const std::string& what) {
+    std::optional<Machine> machine = machine_of_text(text, tables);
+    EXPECT_TRUE(machine) << what;
+    return machine ? std::move(*machine) : Machine{};
+}
+
 // The machine of the file at `path`, which the test expects to load.
 inline Machine machine_of_file(const std::string& path, bool tables = false) {
     std::string bytes;
     EXPECT_TRUE(read_file(path.c_str(), bytes)) << path;
-    std::optional<Machine> machine = machine_of_text(bytes, tables);
-    EXPECT_TRUE(machine) << path;
-    return machine ? std::move(*machine) : Machine{};
+    return machine_that_loads(bytes, tables, path);
 }
