@@ -347,6 +347,19 @@ def many_test_lines(grade, examples, work):
                "many tests lines, %s: status %d, %d bytes, %d tests, score %d of %d, %r" %
                (form, done.returncode, len(done.stdout), len(tests), score, entry["maximum"],
                 [(t["name"], t[points], t[maximum]) for t in folded.values()]))
+    # With 50 steps the reference decides no hidden line but the one it
+    # rejects at once: an undecided line folded earns no point.
+    bound = base[:-1] + ["--max-steps", "50", base[-1]]
+    entry = json.loads(subprocess.run(bound + ["--format", "json"], capture_output=True, timeout=120).stdout)
+    entry = entry["submissions"][0]
+    for form, points, detail in (("gradescope", "score", "output"), ("prairielearn", "points", "message")):
+        tests = json.loads(subprocess.run(bound + ["--format", form], capture_output=True, timeout=120).stdout)["tests"]
+        hidden_folded = [t for t in tests if t["name"] == "the other 5,000 hidden tests lines"]
+        score = sum(t[points] for t in tests)
+        expect(score == entry["score"] and len(hidden_folded) == 1 and hidden_folded[0][points] == 0 and
+               hidden_folded[0][detail] == "0 passed, 1 failed, 4,999 undecided",
+               "many tests lines past the step bound, %s: score %d of the gradebook's %d, %r" %
+               (form, score, entry["score"], hidden_folded))
 
 
 def children_of(pid):
