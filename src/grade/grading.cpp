@@ -1,5 +1,6 @@
 #include "grade/grading.h"
 
+#include "check/outcome_text.h"
 #include "check/refusal.h"
 #include "common/exit_status.h"
 #include "grade/submission_file.h"
@@ -49,8 +50,8 @@ void compare_lines(const Course& course, Grade& grade) {
     for (const GradedLine& line : course.lines) {
         // A closed set can only tell a loop from a run past the bound, which
         // matters where the reference loops: elsewhere both differ alike.
-        const Outcome outcome = run_to_outcome(grade.machine, line.text, course.options.max_steps,
-                                               line.reference.verdict == Verdict::loop);
+        const Outcome outcome =
+            run_to_outcome(grade.machine, line.text, course.options.max_steps, line.reference.verdict == Verdict::loop);
         const Verdict a = line.reference.verdict, b = outcome.verdict;
         const Mark mark = mark_of(1, differ(a, b), undecided(a));
         grade.lines.push_back({mark, outcome});
@@ -140,4 +141,12 @@ Grade grade_error(const Course& course, const char* path, Standing standing, std
 int grade_status(const Grade& grade) {
     if (grade.standing != Standing::loaded || grade.failed != 0) return exit_failed;
     return grade.undecided != 0 ? exit_undecided : exit_passed;
+}
+
+Grade unfinished_grade(const Course& course, const char* path, const ChildEnd& end) {
+    if (end.timed_out)
+        return grade_error(
+            course, path, Standing::timed_out,
+            "grading it took more than " + counted(course.options.time_limit, "second", "seconds") + " (--time-limit)");
+    return grade_error(course, path, Standing::error, "grading it " + child_end_text(end.status));
 }

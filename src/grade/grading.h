@@ -8,6 +8,7 @@
 
 #include "check/compare.h"
 #include "grade/course.h"
+#include "grade/pool.h"
 #include "lint/diagnostic.h"
 #include "machine/machine.h"
 #include "machine/outcome.h"
@@ -78,6 +79,11 @@ ProofMark prove_submission(const Course& course, const Grade& grade);
 // A grade for a submission whose grading stopped (error or timed_out):
 // nothing earned.
 Grade grade_error(const Course& course, const char* path, Standing standing, std::string message);
+
+// The grade of a submission whose grading child did not end whole: it
+// passed the time limit (timed_out), or crashed or ran out of memory
+// (error), as `end` tells.
+Grade unfinished_grade(const Course& course, const char* path, const ChildEnd& end);
 
 // What the exit status says of it: 1 a point was lost (or it does not load),
 // 4 none was but some item is undecided, else 0.

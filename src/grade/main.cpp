@@ -86,12 +86,7 @@ int grade(int argc, char** argv) {
         const bool whole =
             !end.timed_out && WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0 && end.bytes.size() >= 2;
         if (!whole) {
-            Grade grade = end.timed_out
-                              ? grade_error(course, options.submissions[i], Standing::timed_out,
-                                            "grading it took more than " +
-                                                counted(options.time_limit, "second", "seconds") + " (--time-limit)")
-                              : grade_error(course, options.submissions[i], Standing::error,
-                                            "grading it " + child_end_text(end.status));
+            Grade grade = unfinished_grade(course, options.submissions[i], end);
             if (folder >= 0) grade.feedback_file = names[i];
             out_text(standard_error(), "ctrsim-grade: " + grade.file + ": " + grade.message + "\n");
             if (folder >= 0)

@@ -51,12 +51,7 @@ std::string grade_class(const Course& course, std::string& messages) {
             book += end.bytes;
             return;
         }
-        const Grade grade = end.timed_out
-                                ? grade_error(course, options.submissions[i], Standing::timed_out,
-                                              "grading it took more than " +
-                                                  counted(options.time_limit, "second", "seconds") + " (--time-limit)")
-                                : grade_error(course, options.submissions[i], Standing::error,
-                                              "grading it " + child_end_text(end.status));
+        const Grade grade = unfinished_grade(course, options.submissions[i], end);
         messages += "ctrsim-grade: " + grade.file + ": " + grade.message + "\n";
         book += gradebook_entry(course, grade, i == 0);
     };
