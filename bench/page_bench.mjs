@@ -1,9 +1,9 @@
 // What the page's benchmarks share: medians, the native ctrsim-check to
 // compare with, a machine that never halts, and one comparison timed on the
 // page from the click to its answer.
-import { access } from 'node:fs/promises';
+import { access, readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { quiet, root } from '../web/test/support.mjs';
+import { quiet, root, examplesDir } from '../web/test/support.mjs';
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 export const ms = (value) => `${value.toFixed(1)} ms`;
@@ -46,4 +46,13 @@ export async function pageCompare(page, { description, reference, alphabet, leng
     };
     poll();
   }));
+}
+
+// The machines the comparisons take: anbn, equal_ab, and a variant of anbn
+// with the same language.
+export async function comparedMachines() {
+  const anbn = await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8');
+  const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
+  const variant = anbn.replace(/\n$/, '\n// a variant with the same language\n(#b, a, =, >) -> (#b, =, =)\n');
+  return { anbn, equalAb, variant };
 }

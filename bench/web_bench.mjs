@@ -10,12 +10,12 @@
 //   cmake --workflow --preset web && cmake --workflow --preset release && node bench/web_bench.mjs [RUNS]
 import os from 'node:os';
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
+import { mkdtemp, writeFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 import {
-  serve, launch, openPage, settled, typeInput, chooseExample, setControl, editorEnd, root, examplesDir, quiet,
+  serve, launch, openPage, settled, typeInput, chooseExample, setControl, editorEnd, root, quiet,
 } from '../web/test/support.mjs';
-import { median, ms, ctrsimCheck, NEVER_HALTS, pageCompare } from './page_bench.mjs';
+import { median, ms, ctrsimCheck, NEVER_HALTS, pageCompare, comparedMachines } from './page_bench.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 
@@ -148,9 +148,7 @@ try {
 
   // Comparisons: the page (worker, tables and strides, shared prefixes)
   // against ctrsim-check --reference on the same pair.
-  const anbn = await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8');
-  const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
-  const variant = anbn.replace(/\n$/, '\n// a variant with the same language\n(#b, a, =, >) -> (#b, =, =)\n');
+  const { anbn, equalAb, variant } = await comparedMachines();
   const pairs = [
     { name: 'anbn against a variant of itself, over "ab" up to length 18 (524,287 strings)', description: variant, reference: anbn, alphabet: 'ab', length: 18 },
     { name: 'equal_ab against itself, over "ab" up to length 21 (4,194,303 strings)', description: equalAb, reference: equalAb, alphabet: 'ab', length: 21 },

@@ -16,8 +16,8 @@ import os from 'node:os';
 import { spawnSync } from 'node:child_process';
 import { mkdtemp, readFile, writeFile, rm } from 'node:fs/promises';
 import path from 'node:path';
-import { serve, launch, openPage, settled, typeInput, setControl, quiet, root, examplesDir } from '../web/test/support.mjs';
-import { median, ms, ctrsimCheck, NEVER_HALTS, pageCompare } from './page_bench.mjs';
+import { serve, launch, openPage, settled, typeInput, setControl, quiet } from '../web/test/support.mjs';
+import { median, ms, ctrsimCheck, NEVER_HALTS, pageCompare, comparedMachines } from './page_bench.mjs';
 
 const runs = Number(process.argv[2] ?? 5);
 
@@ -146,9 +146,7 @@ try {
   }
   await page.closeContext();
 
-  const anbn = await readFile(path.join(examplesDir, 'anbn.ctr'), 'utf8');
-  const equalAb = await readFile(path.join(examplesDir, 'equal_ab.ctr'), 'utf8');
-  const variant = anbn.replace(/\n$/, '\n// a variant with the same language\n(#b, a, =, >) -> (#b, =, =)\n');
+  const { anbn, equalAb, variant } = await comparedMachines();
   const pairs = [
     { name: 'equal_ab against itself, over "ab" up to length 21 (4,194,303 strings)', description: equalAb, reference: equalAb, alphabet: 'ab', length: 21 },
     { name: 'anbn against a variant of itself, over "ab" up to length 18 (524,287 strings)', description: variant, reference: anbn, alphabet: 'ab', length: 18 },
